@@ -1,0 +1,28 @@
+#pragma once
+
+// The engine's umbrella header, as a game module includes it.
+
+#include "core/CoreMinimal.h"
+#include "gameplay/Character.h"
+#include "gameplay/CharacterMovementComponent.h"
+#include "gameplay/Controller.h"
+#include "gameplay/GameMode.h"
+#include "gameplay/InputComponent.h"
+#include "gameplay/MovementComponent.h"
+#include "gameplay/Pawn.h"
+#include "gameplay/ProjectileMovementComponent.h"
+#include "object/Class.h"
+#include "object/ClassBinder.h"
+#include "object/CompiledIn.h"
+#include "object/Object.h"
+#include "object/SubclassOf.h"
+#include "runtime/ConstructorHelpers.h"
+#include "runtime/Engine.h"
+#include "runtime/ModuleManager.h"
+#include "world/Actor.h"
+#include "world/ActorScript.h"
+#include "world/HitResult.h"
+#include "world/PrimitiveComponent.h"
+#include "world/ShapeComponents.h"
+#include "world/SkeletalMeshComponent.h"
+#include "world/World.h"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CoreTypes.h"
+
+#include <string>
+#include <string_view>
+
+/// The platform's string: UTF-8 text here. `*Str` gives the C string, as game code expects.
+class FString
+{
+public:
+    FString() = default;
+    FString(const char* Text) : Data(Text ? Text : "") {}
+    FString(std::string Text) : Data(std::move(Text)) {}
+    FString(std::string_view Text) : Data(Text) {}
+
+    /// printf-style formatting; "%f" of a float prints as the platform does (six decimals).
+    [[gnu::format(printf, 1, 2)]] static FString Printf(const char* Format, ...);
+
+    const char* operator*() const { return Data.c_str(); }
+    int32 Len() const { return static_cast<int32>(Data.size()); }
+    bool IsEmpty() const { return Data.empty(); }
+    bool Contains(std::string_view Sub) const { return Data.find(Sub) != std::string::npos; }
+    bool StartsWith(std::string_view Prefix) const { return Data.rfind(Prefix, 0) == 0; }
+    bool EndsWith(std::string_view Suffix) const
+    {
+        return Data.size() >= Suffix.size() && Data.compare(Data.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
+    }
+
+    FString operator+(const FString& Other) const { return FString(Data + Other.Data); }
+    FString& operator+=(const FString& Other)
+    {
+        Data += Other.Data;
+        return *this;
+    }
+    bool operator==(const FString& Other) const { return Data == Other.Data; }
+    bool operator!=(const FString& Other) const { return Data != Other.Data; }
+    bool operator<(const FString& Other) const { return Data < Other.Data; }
+    bool operator==(const char* Other) const { return Data == Other; }
+
+    const std::string& ToStd() const { return Data; }
+    std::string_view View() const { return Data; }
+
+private:
+    std::string Data;
+};
+
+/// Names are plain strings in this engine; the name table of the real platform buys nothing here.
+using FName = FString;

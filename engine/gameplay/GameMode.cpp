@@ -1,0 +1,134 @@
+#include "gameplay/GameMode.h"
+
+#include "object/ClassBinder.h"
+#include "world/World.h"
+
+const FName MatchState::EnteringMap = "EnteringMap";
+const FName MatchState::WaitingToStart = "WaitingToStart";
+const FName MatchState::InProgress = "InProgress";
+const FName MatchState::WaitingPostMatch = "WaitingPostMatch";
+const FName MatchState::LeavingMap = "LeavingMap";
+const FName MatchState::Aborted = "Aborted";
+
+IMPLEMENT_CLASS(AInfo, "/Script/Engine", "Info", nullptr, CLASS_None)
+void AInfo::StaticBindReflection(TClassBinder<ThisClass>&) {}
+AInfo::AInfo(const FObjectInitializer& ObjectInitializer) : AActor(ObjectInitializer) {}
+
+IMPLEMENT_CLASS(ADefaultPawn, "/Script/Engine", "DefaultPawn", nullptr, CLASS_None)
+void ADefaultPawn::StaticBindReflection(TClassBinder<ThisClass>&) {}
+ADefaultPawn::ADefaultPawn(const FObjectInitializer& ObjectInitializer) : APawn(ObjectInitializer)
+{
+    RootComponent = CreateDefaultSubobject<USceneComponent>("CollisionComponent");
+}
+
+IMPLEMENT_CLASS(AGameSession, "/Script/Engine", "GameSession", "Game", CLASS_Transient | CLASS_NotPlaceable | CLASS_Config)
+void AGameSession::StaticBindReflection(TClassBinder<ThisClass>&) {}
+AGameSession::AGameSession(const FObjectInitializer& ObjectInitializer) : AInfo(ObjectInitializer) {}
+
+bool AGameSession::HandleStartMatchRequest()
+{
+    return false;
+}
+
+IMPLEMENT_CLASS(AGameMode, "/Script/Engine", "GameMode", "Game", CLASS_Transient | CLASS_NotPlaceable | CLASS_Config)
+void AGameMode::StaticBindReflection(TClassBinder<ThisClass>& Bind)
+{
+    using namespace Specifiers;
+    BIND_PROPERTY(DefaultPawnClass, EditAnywhere | BlueprintReadOnly);
+    BIND_PROPERTY(bDelayedStart, EditAnywhere | BlueprintReadWrite);
+}
+
+AGameMode::AGameMode(const FObjectInitializer& ObjectInitializer) : AInfo(ObjectInitializer)
+{
+    DefaultPawnClass = ADefaultPawn::StaticClass();
+    GameSessionClass = AGameSession::StaticClass();
+}
+
+void AGameMode::InitGame()
+{
+    if (GameSession || !GetWorld())
+    {
+        return;
+    }
+    UClass* SessionClass = GameSessionClass.Get() ? GameSessionClass.Get() : AGameSession::StaticClass();
+    GameSession = GetWorld()->SpawnActor<AGameSession>(SessionClass, FVector::ZeroVector, FRotator::ZeroRotator);
+}
+
+void AGameMode::StartPlay()
+{
+    if (MatchState == MatchState::EnteringMap)
+    {
+        SetMatchState(MatchState::WaitingToStart);
+    }
+    if (MatchState == MatchState::WaitingToStart && ReadyToStartMatch())
+    {
+        StartMatch();
+    }
+}
+
+bool AGameMode::ReadyToStartMatch()
+{
+    if (bDelayedStart)
+    {
+        return false;
+    }
+    return MatchState == MatchState::WaitingToStart && NumPlayers + NumBots > 0;
+}
+
+void AGameMode::StartMatch()
+{
+    if (HasMatchStarted())
+    {
+        return;
+    }
+    if (GameSession && GameSession->HandleStartMatchRequest())
+    {
+        return;
+    }
+    SetMatchState(MatchState::InProgress);
+}
+
+bool AGameMode::HasMatchStarted() const
+{
+    return MatchState != MatchState::EnteringMap && MatchState != MatchState::WaitingToStart;
+}
+
+void AGameMode::SetMatchState(const FName& NewState)
+{
+    if (MatchState == NewState)
+    {
+        return;
+    }
+    MatchState = NewState;
+    if (MatchState == MatchState::WaitingToStart)
+    {
+        HandleMatchIsWaitingToStart();
+    }
+    else if (MatchState == MatchState::InProgress)
+    {
+        HandleMatchHasStarted();
+    }
+}
+
+void AGameMode::HandleMatchIsWaitingToStart()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->BeginPlayForActors();
+    }
+}
+
+void AGameMode::HandleMatchHasStarted()
+{
+    for (APlayerController* Player : PlayerControllers)
+    {
+        RestartPlayer(Player);
+    }
+}
+
+APlayerController* AGameMode::Login()
+{
+    return nullptr;
+}
+
+void AGameMode::RestartPlayer(APlayerController*) {}

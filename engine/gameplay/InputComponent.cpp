@@ -1,0 +1,39 @@
+#include "gameplay/InputComponent.h"
+
+#include "object/ClassBinder.h"
+
+IMPLEMENT_CLASS(UInputComponent, "/Script/Engine", "InputComponent", nullptr, CLASS_Transient)
+void UInputComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
+
+UInputComponent::UInputComponent(const FObjectInitializer& ObjectInitializer) : UActorComponent(ObjectInitializer) {}
+
+int32 UInputComponent::DispatchAxis(const FName& AxisName, float Value)
+{
+    int32 Called = 0;
+    for (FInputAxisBinding& Binding : AxisBindings)
+    {
+        if (Binding.AxisName == AxisName)
+        {
+            Binding.AxisValue = Value;
+            Binding.Handler(Value);
+            ++Called;
+        }
+    }
+    return Called;
+}
+
+int32 UInputComponent::DispatchAction(const FName& ActionName, EInputEvent KeyEvent)
+{
+    int32 Called = 0;
+    // Index loop: a handler may add bindings.
+    for (size_t I = 0; I < ActionBindings.size(); ++I)
+    {
+        if (ActionBindings[I].ActionName == ActionName && ActionBindings[I].KeyEvent == KeyEvent)
+        {
+            auto Handler = ActionBindings[I].Handler;
+            Handler();
+            ++Called;
+        }
+    }
+    return Called;
+}

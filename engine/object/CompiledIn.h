@@ -1,0 +1,43 @@
+#pragma once
+
+// Deferred class registration. A module's static initialisation only queues its class list; the engine
+// builds class objects, reflection data and default objects from the queued lists when it starts, so
+// nothing depends on the order in which the linker runs static initialisers.
+
+#include "object/Class.h"
+
+#include <initializer_list>
+#include <vector>
+
+struct FCompiledInClass
+{
+    UClass* (*StaticClass)();
+    UClass* (*ConstructClass)();
+};
+#define COMPILED_IN_CLASS(TClass) FCompiledInClass{&TClass::StaticClass, &TClass::StaticConstructClass}
+
+struct FCompiledInClassList
+{
+    FName PackageName;
+    std::vector<FCompiledInClass> Classes;
+};
+
+namespace FCompiledInRegistry
+{
+/// Queues a module's classes, in the module's order.
+void Queue(const FName& PackageName, std::initializer_list<FCompiledInClass> Classes);
+/// Every list queued so far, in queue order.
+const std::vector<FCompiledInClassList>& GetQueued();
+/// Builds class objects, then reflection data, for every queued list not yet processed; then the
+/// class default objects. Returns the classes it registered, in order.
+std::vector<UClass*> ProcessPending();
+} // namespace FCompiledInRegistry
+
+/// Queues a module's class list from a static initialiser.
+struct FRegisterCompiledInClasses
+{
+    FRegisterCompiledInClasses(const FName& PackageName, std::initializer_list<FCompiledInClass> Classes)
+    {
+        FCompiledInRegistry::Queue(PackageName, Classes);
+    }
+};

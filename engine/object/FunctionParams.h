@@ -1,0 +1,81 @@
+#pragma once
+
+#include "object/Class.h"
+
+#include <cassert>
+#include <cstdlib>
+
+/// A parameter block for one call of a reflected function, the way content calls functions: fill the
+/// parameters by name, ProcessEvent, read "ReturnValue".
+class FFunctionParams
+{
+public:
+    explicit FFunctionParams(UFunction* InFunction);
+    ~FFunctionParams();
+    FFunctionParams(const FFunctionParams&) = delete;
+    FFunctionParams& operator=(const FFunctionParams&) = delete;
+
+    void* GetData() { return Data; }
+    UFunction* GetFunction() const { return Function; }
+
+    /// The value slot of a parameter; T must match its kind, or nullptr comes back.
+    template <class T>
+    T* Find(const FName& Name)
+    {
+        FProperty* Param = Function->FindParam(Name);
+        return Param && Matches<T>(*Param) ? static_cast<T*>(Param->ParamPtr(Data)) : nullptr;
+    }
+
+    template <class T>
+    bool Set(const FName& Name, const T& Value)
+    {
+        T* Slot = Find<T>(Name);
+        if (Slot)
+        {
+            *Slot = Value;
+        }
+        return Slot != nullptr;
+    }
+
+    /// Calls the function on Object with this block.
+    void Call(UObject* Object) { Object->ProcessEvent(Function, Data); }
+
+    template <class T>
+    static bool Matches(const FProperty& Param)
+    {
+        return MakeProperty<T>(Param.Name, 0)->SameType(Param);
+    }
+
+private:
+    UFunction* Function;
+    void* Data;
+};
+
+/// Calls a reflected function by name with positional arguments, as a script would; aborts when the
+/// function does not exist or an argument's type does not match the declaration.
+template <class R = void, class... A>
+R CallFunctionByName(UObject* Object, const FName& Name, const A&... Args)
+{
+    UFunction* Function = Object->FindFunctionChecked(Name);
+    FFunctionParams Params(Function);
+    if (Function->NumInputParams() != static_cast<int32>(sizeof...(A)))
+    {
+        std::abort();
+    }
+    size_t Index = 0;
+    [[maybe_unused]] auto SetNext = [&](const auto& Value) {
+        using T = std::decay_t<decltype(Value)>;
+        const FProperty& Param = *Function->GetParams()[Index++];
+        if (!FFunctionParams::Matches<T>(Param))
+        {
+            std::abort();
+        }
+        *static_cast<T*>(Param.ParamPtr(Params.GetData())) = Value;
+    };
+    (SetNext(Args), ...);
+    Params.Call(Object);
+    if constexpr (!std::is_void_v<R>)
+    {
+        return *Params.Find<R>("ReturnValue");
+    }
+}

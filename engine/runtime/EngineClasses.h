@@ -1,0 +1,8 @@
+#pragma once
+
+#include "object/CompiledIn.h"
+
+#include <vector>
+
+/// The engine's own classes, in the order the engine builds them: every base before its subclasses.
+const std::vector<FCompiledInClass>& GetEngineClassList();

@@ -1,0 +1,64 @@
+#include "runtime/EngineLoop.h"
+
+#include "object/CompiledIn.h"
+#include "runtime/EngineClasses.h"
+#include "runtime/Engine.h"
+#include "runtime/ModuleManager.h"
+
+namespace
+{
+bool bStarted = false;
+std::vector<UClass*> EngineClasses;
+std::vector<UClass*> ModuleClasses;
+} // namespace
+
+void FEngineLoop::Start(const FEngineStartOptions& Options)
+{
+    if (bStarted)
+    {
+        return;
+    }
+    bStarted = true;
+    const std::vector<FCompiledInClass>& Engine = GetEngineClassList();
+    for (const FCompiledInClass& Entry : Engine)
+    {
+        EngineClasses.push_back(Entry.StaticClass());
+    }
+    for (const FCompiledInClass& Entry : Engine)
+    {
+        Entry.ConstructClass();
+    }
+    for (UClass* Class : EngineClasses)
+    {
+        Class->GetDefaultObject();
+    }
+    ModuleClasses = FCompiledInRegistry::ProcessPending();
+    FModuleManager::Get().LoadAllRegistered();
+    if (Options.bCreateEngineObject)
+    {
+        GEngine = NewObject<UEngine>(nullptr, UEngine::StaticClass(), "GameEngine", RF_Transient);
+    }
+}
+
+bool FEngineLoop::IsStarted()
+{
+    return bStarted;
+}
+
+void FEngineLoop::Shutdown()
+{
+    FModuleManager::Get().UnloadAll();
+    GEngine = nullptr;
+    FObjectRegistry::DestroyAll();
+    bStarted = false;
+}
+
+const std::vector<UClass*>& FEngineLoop::GetEngineClasses()
+{
+    return EngineClasses;
+}
+
+const std::vector<UClass*>& FEngineLoop::GetModuleClasses()
+{
+    return ModuleClasses;
+}

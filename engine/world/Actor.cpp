@@ -1,0 +1,128 @@
+#include "world/Actor.h"
+
+#include "object/ClassBinder.h"
+#include "world/ActorScript.h"
+#include "world/World.h"
+
+IMPLEMENT_CLASS(AActor, "/Script/Engine", "Actor", "Engine", CLASS_None)
+void AActor::StaticBindReflection(TClassBinder<ThisClass>&) {}
+
+FActorScript* FindActorScript(const AActor& Actor)
+{
+    return static_cast<FActorScript*>(Actor.GetClass()->FindScript());
+}
+
+AActor::AActor(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInitializer) {}
+
+void AActor::BeginPlay()
+{
+    bActorHasBegunPlay = true;
+    std::vector<UActorComponent*> Components;
+    GetComponents(Components);
+    for (UActorComponent* Component : Components)
+    {
+        if (!Component->HasBegunPlay())
+        {
+            Component->BeginPlay();
+        }
+    }
+    if (FActorScript* Script = FindActorScript(*this))
+    {
+        Script->ReceiveBeginPlay(*this);
+    }
+}
+
+void AActor::Tick(float DeltaSeconds)
+{
+    if (FActorScript* Script = FindActorScript(*this))
+    {
+        Script->ReceiveTick(*this, DeltaSeconds);
+    }
+}
+
+void AActor::EndPlay(EEndPlayReason::Type)
+{
+    std::vector<UActorComponent*> Components;
+    GetComponents(Components);
+    for (UActorComponent* Component : Components)
+    {
+        if (Component->HasBegunPlay())
+        {
+            Component->EndPlay();
+        }
+    }
+    bActorHasBegunPlay = false;
+}
+
+FVector AActor::GetActorLocation() const
+{
+    return RootComponent ? RootComponent->GetComponentLocation() : FVector::ZeroVector;
+}
+
+FRotator AActor::GetActorRotation() const
+{
+    return RootComponent ? RootComponent->GetComponentRotation() : FRotator::ZeroRotator;
+}
+
+bool AActor::SetActorLocation(const FVector& NewLocation)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldLocation(NewLocation);
+    return true;
+}
+
+bool AActor::SetActorRotation(const FRotator& NewRotation)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldRotation(NewRotation);
+    return true;
+}
+
+void AActor::SetActorLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation)
+{
+    SetActorLocation(NewLocation);
+    SetActorRotation(NewRotation);
+}
+
+FVector AActor::GetVelocity() const
+{
+    return RootComponent ? RootComponent->ComponentVelocity : FVector::ZeroVector;
+}
+
+void AActor::GetComponents(std::vector<UActorComponent*>& OutComponents) const
+{
+    OutComponents.clear();
+    for (UObject* Inner : GetInnerObjects())
+    {
+        if (auto* Component = Cast<UActorComponent>(Inner))
+        {
+            OutComponents.push_back(Component);
+        }
+    }
+}
+
+bool AActor::Destroy(bool, bool)
+{
+    return DestroyWithCause(EDestroyCause::Destroyed);
+}
+
+bool AActor::DestroyWithCause(EDestroyCause Cause)
+{
+    return OwningWorld && OwningWorld->DestroyActor(this, Cause);
+}
+
+void AActor::SetLifeSpan(float InLifespan)
+{
+    InitialLifeSpan = InLifespan;
+}
+
+float AActor::GetLifeSpan() const
+{
+    return InitialLifeSpan;
+}

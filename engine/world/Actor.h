@@ -1,0 +1,109 @@
+#pragma once
+
+#include "world/SceneComponent.h"
+
+#include <vector>
+
+class APawn;
+class UWorld;
+
+struct FActorTickFunction
+{
+    /// Whether Tick ever runs for this actor. Constructors set it.
+    bool bCanEverTick = false;
+};
+
+namespace EEndPlayReason
+{
+enum Type
+{
+    Destroyed,
+    LevelTransition,
+    EndPlayInEditor,
+    RemovedFromWorld,
+    Quit,
+};
+}
+
+/// Why an actor left the world, as the trace reports it.
+enum class EDestroyCause : uint8
+{
+    Destroyed,
+    Hit,
+    LifeSpan,
+};
+
+/// Something placed or spawned in a world.
+class AActor : public UObject
+{
+    DECLARE_CLASS(AActor, UObject)
+    explicit AActor(const FObjectInitializer& ObjectInitializer);
+
+    FActorTickFunction PrimaryActorTick;
+    /// Seconds after begin-play at which the world destroys the actor; 0 lives for ever.
+    float InitialLifeSpan = 0.0f;
+    /// The pawn responsible for what this actor does (the thrower of a bomb).
+    APawn* Instigator = nullptr;
+
+    virtual void BeginPlay();
+    virtual void Tick(float DeltaSeconds);
+    virtual void EndPlay(EEndPlayReason::Type Reason);
+    bool HasActorBegunPlay() const { return bActorHasBegunPlay; }
+
+    UWorld* GetWorld() const { return OwningWorld; }
+    AActor* GetOwner() const { return Owner; }
+    void SetOwner(AActor* NewOwner) { Owner = NewOwner; }
+    APawn* GetInstigator() const { return Instigator; }
+
+    USceneComponent* GetRootComponent() const { return RootComponent; }
+    void SetRootComponent(USceneComponent* NewRoot) { RootComponent = NewRoot; }
+    /// The root component's world location; zero without a root component.
+    FVector GetActorLocation() const;
+    /// The root component's world rotation; zero without a root component.
+    FRotator GetActorRotation() const;
+    bool SetActorLocation(const FVector& NewLocation);
+    bool SetActorRotation(const FRotator& NewRotation);
+    void SetActorLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
+    FVector GetActorForwardVector() const { return GetActorRotation().Vector(); }
+    /// The root component's velocity, in world units per second.
+    virtual FVector GetVelocity() const;
+
+    /// Every component this actor owns, in creation order.
+    void GetComponents(std::vector<UActorComponent*>& OutComponents) const;
+    template <class T>
+    T* FindComponentByClass() const;
+
+    /// Asks the world to remove the actor; safe in the middle of a tick. Returns false only when the
+    /// actor is not in a world. The actor stays readable until the end of the frame.
+    bool Destroy(bool bNetForce = false, bool bShouldModifyLevel = true);
+    /// Destroy, with the reason the trace gives.
+    bool DestroyWithCause(EDestroyCause Cause);
+    bool IsPendingKillPending() const { return bPendingDestroy; }
+    void SetLifeSpan(float InLifespan);
+    float GetLifeSpan() const;
+
+protected:
+    USceneComponent* RootComponent = nullptr;
+
+private:
+    friend class UWorld;
+    UWorld* OwningWorld = nullptr;
+    AActor* Owner = nullptr;
+    bool bActorHasBegunPlay = false;
+    bool bPendingDestroy = false;
+    /// Frame on which the life span ends; 0 when the actor lives for ever.
+    int64 LifeSpanEndFrame = 0;
+};
+
+template <class T>
+T* AActor::FindComponentByClass() const
+{
+    for (UObject* Child : GetInnerObjects())
+    {
+        if (T* Component = Cast<T>(Child))
+        {
+            return Component;
+        }
+    }
+    return nullptr;
+}

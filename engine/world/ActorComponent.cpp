@@ -1,0 +1,39 @@
+#include "world/ActorComponent.h"
+
+#include "object/ClassBinder.h"
+#include "world/Actor.h"
+
+IMPLEMENT_CLASS(UActorComponent, "/Script/Engine", "ActorComponent", nullptr, CLASS_DefaultToInstanced)
+void UActorComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
+
+UActorComponent::UActorComponent(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInitializer) {}
+
+AActor* UActorComponent::GetOwner() const
+{
+    for (UObject* Outer = GetOuter(); Outer; Outer = Outer->GetOuter())
+    {
+        if (AActor* Actor = Cast<AActor>(Outer))
+        {
+            return Actor;
+        }
+    }
+    return nullptr;
+}
+
+UWorld* UActorComponent::GetWorld() const
+{
+    AActor* Owner = GetOwner();
+    return Owner ? Owner->GetWorld() : nullptr;
+}
+
+void UActorComponent::BeginPlay()
+{
+    bHasBegunPlay = true;
+}
+
+void UActorComponent::TickComponent(float) {}
+
+void UActorComponent::EndPlay()
+{
+    bHasBegunPlay = false;
+}

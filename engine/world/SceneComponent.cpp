@@ -1,0 +1,83 @@
+#include "world/SceneComponent.h"
+
+#include "object/ClassBinder.h"
+
+IMPLEMENT_CLASS(USceneComponent, "/Script/Engine", "SceneComponent", nullptr, CLASS_None)
+void USceneComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
+
+USceneComponent::USceneComponent(const FObjectInitializer& ObjectInitializer) : UActorComponent(ObjectInitializer) {}
+
+FVector USceneComponent::GetComponentLocation() const
+{
+    if (!AttachParent)
+    {
+        return RelativeLocation;
+    }
+    const FVector Origin = AttachParent->GetSocketLocation(AttachSocketName);
+    return Origin + AttachParent->GetSocketRotation(AttachSocketName).RotateVector(RelativeLocation);
+}
+
+FRotator USceneComponent::GetComponentRotation() const
+{
+    if (!AttachParent)
+    {
+        return RelativeRotation;
+    }
+    // Attached parts of this game turn only about the vertical axis with their parent.
+    const FRotator Parent = AttachParent->GetSocketRotation(AttachSocketName);
+    return RelativeRotation + Parent;
+}
+
+void USceneComponent::SetWorldLocation(const FVector& NewLocation)
+{
+    if (!AttachParent)
+    {
+        RelativeLocation = NewLocation;
+        return;
+    }
+    const FVector Origin = AttachParent->GetSocketLocation(AttachSocketName);
+    const FRotator ParentRotation = AttachParent->GetSocketRotation(AttachSocketName);
+    const FRotationMatrix M(ParentRotation);
+    const FVector Offset = NewLocation - Origin;
+    // The rows of a rotation matrix are orthonormal: the inverse is the transpose.
+    RelativeLocation = FVector(Offset | M.Axes[EAxis::X], Offset | M.Axes[EAxis::Y], Offset | M.Axes[EAxis::Z]);
+}
+
+void USceneComponent::SetWorldRotation(const FRotator& NewRotation)
+{
+    if (!AttachParent)
+    {
+        RelativeRotation = NewRotation;
+        return;
+    }
+    const FRotator Parent = AttachParent->GetSocketRotation(AttachSocketName);
+    RelativeRotation = FRotator(NewRotation.Pitch - Parent.Pitch, NewRotation.Yaw - Parent.Yaw,
+                                NewRotation.Roll - Parent.Roll);
+}
+
+void USceneComponent::SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation)
+{
+    SetWorldLocation(NewLocation);
+    SetWorldRotation(NewRotation);
+}
+
+void USceneComponent::AttachTo(USceneComponent* Parent, const FName& SocketName)
+{
+    AttachParent = Parent;
+    AttachSocketName = SocketName;
+}
+
+FVector USceneComponent::GetSocketLocation(const FName&) const
+{
+    return GetComponentLocation();
+}
+
+FRotator USceneComponent::GetSocketRotation(const FName&) const
+{
+    return GetComponentRotation();
+}
+
+bool USceneComponent::DoesSocketExist(const FName&) const
+{
+    return false;
+}

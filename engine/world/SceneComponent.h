@@ -1,0 +1,35 @@
+#pragma once
+
+#include "world/ActorComponent.h"
+
+/// A component with a place in the world. An attached component's place is relative to its parent
+/// (at the parent's socket, when it names one); a root component's relative place is its world place.
+class USceneComponent : public UActorComponent
+{
+    DECLARE_CLASS(USceneComponent, UActorComponent)
+    explicit USceneComponent(const FObjectInitializer& ObjectInitializer);
+
+    FVector RelativeLocation;
+    FRotator RelativeRotation;
+    /// Velocity of the component, in world units per second, as movement last left it.
+    FVector ComponentVelocity;
+
+    FVector GetComponentLocation() const;
+    FRotator GetComponentRotation() const;
+    void SetWorldLocation(const FVector& NewLocation);
+    void SetWorldRotation(const FRotator& NewRotation);
+    void SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
+
+    void AttachTo(USceneComponent* Parent, const FName& SocketName = FName());
+    USceneComponent* GetAttachParent() const { return AttachParent; }
+    const FName& GetAttachSocketName() const { return AttachSocketName; }
+
+    /// A socket's world location; a component without that socket answers its own location.
+    virtual FVector GetSocketLocation(const FName& SocketName) const;
+    virtual FRotator GetSocketRotation(const FName& SocketName) const;
+    virtual bool DoesSocketExist(const FName& SocketName) const;
+
+private:
+    USceneComponent* AttachParent = nullptr;
+    FName AttachSocketName;
+};

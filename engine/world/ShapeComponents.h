@@ -1,0 +1,46 @@
+#pragma once
+
+#include "world/PrimitiveComponent.h"
+
+/// A sphere collision body. [radius in world units]
+class USphereComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(USphereComponent, UPrimitiveComponent)
+    explicit USphereComponent(const FObjectInitializer& ObjectInitializer);
+
+    void InitSphereRadius(float InSphereRadius) { SphereRadius = InSphereRadius; }
+    void SetSphereRadius(float InSphereRadius) { SphereRadius = InSphereRadius; }
+    float GetScaledSphereRadius() const { return SphereRadius; }
+
+    float SphereRadius = 32.0f;
+};
+
+/// An upright capsule collision body; HalfHeight includes the hemispherical caps.
+class UCapsuleComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UCapsuleComponent, UPrimitiveComponent)
+    explicit UCapsuleComponent(const FObjectInitializer& ObjectInitializer);
+
+    void InitCapsuleSize(float InRadius, float InHalfHeight)
+    {
+        CapsuleRadius = InRadius;
+        CapsuleHalfHeight = InHalfHeight;
+    }
+    float GetScaledCapsuleRadius() const { return CapsuleRadius; }
+    float GetScaledCapsuleHalfHeight() const { return CapsuleHalfHeight; }
+
+    float CapsuleRadius = 22.0f;
+    float CapsuleHalfHeight = 44.0f;
+};
+
+/// An axis-aligned box collision body. [extent: half size per axis, world units]
+class UBoxComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UBoxComponent, UPrimitiveComponent)
+    explicit UBoxComponent(const FObjectInitializer& ObjectInitializer);
+
+    void InitBoxExtent(const FVector& InBoxExtent) { BoxExtent = InBoxExtent; }
+    FVector GetScaledBoxExtent() const { return BoxExtent; }
+
+    FVector BoxExtent{32.0f, 32.0f, 32.0f};
+};

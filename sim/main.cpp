@@ -1,0 +1,6 @@
+#include "commands/Commands.h"
+
+int main(int argc, char** argv)
+{
+    return Skarnet::RunCommandLine(argc, argv);
+}

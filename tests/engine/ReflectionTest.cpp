@@ -1,0 +1,168 @@
+#include "object/FunctionParams.h"
+#include "support/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FPropertyCase
+{
+    const char* Name;
+    const char* Kind;
+    uint64 Flags;
+};
+
+TEST(Reflection, PropertyKindsAndFlagsComeFromTheMembers)
+{
+    const FPropertyCase Cases[] = {
+        {"Speed", "float", CPF_Edit | CPF_BlueprintVisible},
+        {"Offset", "struct:Vector", CPF_Edit | CPF_DisableEditOnInstance},
+        {"Part", "object:TestComponent",
+         CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_InstancedReference |
+             CPF_ExportObject},
+        {"Friends", "array:object:Actor", CPF_Edit},
+        {"PawnClass", "class:Pawn", CPF_Edit | CPF_DisableEditOnInstance},
+        {"bSecret", "bool", CPF_Protected},
+    };
+    UClass* Class = ATestReflected::StaticClass();
+    ASSERT_EQ(Class->GetProperties().size(), std::size(Cases));
+    for (size_t I = 0; I < std::size(Cases); ++I)
+    {
+        const FProperty& P = *Class->GetProperties()[I];
+        SCOPED_TRACE(Cases[I].Name);
+        EXPECT_EQ(P.Name, Cases[I].Name);
+        EXPECT_EQ(P.GetKindName(), Cases[I].Kind);
+        EXPECT_EQ(P.PropertyFlags, Cases[I].Flags);
+    }
+}
+
+TEST(Reflection, PropertiesReadAndWriteTheLiveObject)
+{
+    auto* Object = NewObject<ATestReflected>();
+    UClass* Class = Object->GetClass();
+    *Class->FindPropertyByName("Speed")->ContainerPtrToValuePtr<float>(Object) = 12.5f;
+    EXPECT_EQ(Object->Speed, 12.5f);
+
+    FProperty* Friends = Class->FindPropertyByName("Friends");
+    void* Array = Friends->ContainerPtrToValuePtr(Object);
+    Friends->ArrayAddDefaulted(Array);
+    Friends->Inner->SetObjectValue(Friends->ArrayElement(Array, 0), Object);
+    ASSERT_EQ(Object->Friends.Num(), 1);
+    EXPECT_EQ(Object->Friends[0], Object);
+
+    FProperty* PawnClass = Class->FindPropertyByName("PawnClass");
+    EXPECT_TRUE(PawnClass->AcceptsObject(ACharacter::StaticClass()));
+    EXPECT_FALSE(PawnClass->AcceptsObject(AActor::StaticClass()));
+    DestroyObject(Object);
+}
+
+TEST(Reflection, ProcessEventPassesParametersInOrderAndReturnsTheResult)
+{
+    auto* Object = NewObject<ATestReflected>();
+    UFunction* Combine = Object->FindFunction("Combine");
+    ASSERT_NE(Combine, nullptr);
+
+    FFunctionParams Params(Combine);
+    ASSERT_TRUE(Params.Set<float>("A", 1.5f));
+    ASSERT_TRUE(Params.Set<FVector>("B", FVector(10, 20, 30)));
+    ASSERT_TRUE(Params.Set<AActor*>("C", Object));
+    EXPECT_FALSE(Params.Set<bool>("A", true)) << "a value of the wrong kind must be refused";
+    Params.Call(Object);
+
+    EXPECT_EQ(Object->LastA, 1.5f);
+    EXPECT_EQ(Object->LastB, FVector(10, 20, 30));
+    EXPECT_EQ(Object->LastC, Object);
+    EXPECT_EQ(*Params.Find<float>("ReturnValue"), 61.5f);
+
+    const FVector Scaled = CallFunctionByName<FVector>(Object, "Scale", FVector(1, 2, 3), 2.0f);
+    EXPECT_EQ(Scaled, FVector(2, 4, 6));
+
+    Object->Friends.Add(nullptr);
+    Object->Friends.Add(Object);
+    const TArray<AActor*> Copy = CallFunctionByName<TArray<AActor*>>(Object, "GetFriends");
+    EXPECT_EQ(Copy, Object->Friends);
+
+    FHitResult Hit;
+    Hit.Time = 0.25f;
+    CallFunctionByName(Object, "Touch", Hit);
+    EXPECT_EQ(Object->LastHitTime, 0.25f);
+    CallFunctionByName(Object, "Poke");
+    EXPECT_EQ(Object->Pokes, 1);
+    DestroyObject(Object);
+}
+
+TEST(Reflection, FunctionDescriptionsFollowTheSignature)
+{
+    UClass* Class = ATestReflected::StaticClass();
+    UFunction* Scale = Class->FindFunctionByName("Scale");
+    ASSERT_NE(Scale, nullptr);
+    ASSERT_EQ(Scale->GetParams().size(), 3u);
+    EXPECT_EQ(Scale->GetParams()[0]->Name, "V");
+    EXPECT_EQ(Scale->GetParams()[1]->GetKindName(), "float");
+    const FProperty* Result = Scale->GetReturnProperty();
+    ASSERT_NE(Result, nullptr);
+    EXPECT_EQ(Result->Name, "ReturnValue");
+    EXPECT_TRUE(Result->HasAnyPropertyFlags(CPF_ConstParm)) << "declared const FVector";
+    EXPECT_EQ(Scale->FunctionFlags, uint32(FUNC_Native | FUNC_Final | FUNC_Public));
+
+    const UFunction* Touch = Class->FindFunctionByName("Touch");
+    EXPECT_TRUE(Touch->GetParams()[0]->HasAnyPropertyFlags(CPF_ConstParm | CPF_ReferenceParm));
+    EXPECT_TRUE(Touch->HasAnyFunctionFlags(FUNC_Private));
+    EXPECT_TRUE(Class->FindFunctionByName("GetFriends")->HasAnyFunctionFlags(FUNC_Const));
+    EXPECT_TRUE(Class->FindFunctionByName("Combine")->HasAnyFunctionFlags(FUNC_BlueprintCallable));
+    EXPECT_TRUE(Class->FindFunctionByName("Poke")->HasAnyFunctionFlags(FUNC_Protected));
+
+    std::vector<FName> Table;
+    for (const auto& Entry : Class->GetNativeFunctionTable())
+    {
+        Table.push_back(Entry.Name);
+    }
+    EXPECT_EQ(Table, (std::vector<FName>{"Combine", "GetFriends", "Poke", "Scale", "Touch"}));
+    EXPECT_EQ(Class->FindFunctionByName("Missing"), nullptr);
+}
+
+TEST(Reflection, AccessorsAndConstructionHooksBuildOnce)
+{
+    EXPECT_EQ(ATestReflected::StaticClass(), ATestReflected::StaticClass());
+    UClass* Constructed = ATestReflected::StaticConstructClass();
+    EXPECT_EQ(Constructed, ATestReflected::StaticClass());
+    EXPECT_EQ(ATestReflected::StaticConstructClass(), Constructed);
+    EXPECT_EQ(Constructed->GetProperties().size(), 6u) << "a second hook call must not add reflection data again";
+    EXPECT_EQ(Constructed->GetDefaultObject(), Constructed->GetDefaultObject());
+    EXPECT_TRUE(Constructed->GetDefaultObject()->HasAnyFlags(RF_ClassDefaultObject));
+}
+
+TEST(Reflection, ClassesKnowTheirPlaceAndLineage)
+{
+    UClass* Class = ATestReflected::StaticClass();
+    EXPECT_EQ(Class->GetPathName(), "/Script/SkarnetTests.TestReflected");
+    EXPECT_EQ(Class->GetSuperClass(), AActor::StaticClass());
+    EXPECT_EQ(Class->ClassConfigName, "Engine") << "inherited from the actor class";
+    EXPECT_EQ(Class->ClassWithin, UObject::StaticClass());
+    EXPECT_EQ(Class->GetClass(), UClass::StaticClass());
+    EXPECT_TRUE(Class->IsChildOf(UObject::StaticClass()));
+    EXPECT_FALSE(AActor::StaticClass()->IsChildOf(Class));
+    EXPECT_TRUE(AGameMode::StaticClass()->HasAnyClassFlags(CLASS_Transient));
+    EXPECT_TRUE(ACharacter::StaticClass()->ClassConfigName == "Game");
+}
+
+TEST(Objects, NewObjectSubobjectsIsAAndCast)
+{
+    auto* Object = NewObject<ATestReflected>();
+    EXPECT_TRUE(Object->IsA<AActor>());
+    EXPECT_FALSE(Object->IsA<APawn>());
+    EXPECT_EQ(Cast<AActor>(Object), Object);
+    EXPECT_EQ(Cast<APawn>(Object), nullptr);
+    EXPECT_EQ(Cast<AActor>(static_cast<UObject*>(nullptr)), nullptr);
+
+    ASSERT_NE(Object->Part, nullptr);
+    EXPECT_EQ(Object->Part->GetOuter(), Object);
+    EXPECT_EQ(Object->Part->GetName(), "Part");
+    EXPECT_TRUE(Object->Part->HasAnyFlags(RF_DefaultSubObject));
+    EXPECT_EQ(Object->Part->GetOwner(), Object);
+
+    const int32 Before = FObjectRegistry::NumObjects();
+    DestroyObject(Object);
+    EXPECT_EQ(FObjectRegistry::NumObjects(), Before - 2) << "the sub-object goes with its owner";
+}
+} // namespace
