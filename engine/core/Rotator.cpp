@@ -1,5 +1,7 @@
 #include "Rotator.h"
 
+#include <ostream>
+
 FVector FRotator::Vector() const
 {
     return FRotationMatrix(*this).GetScaledAxis(EAxis::X);
@@ -20,4 +22,14 @@ FRotationMatrix::FRotationMatrix(const FRotator& Rot)
     Axes[EAxis::X] = FVector(CP * CY, CP * SY, SP);
     Axes[EAxis::Y] = FVector(SR * SP * CY - CR * SY, SR * SP * SY + CR * CY, -SR * CP);
     Axes[EAxis::Z] = FVector(-(CR * SP * CY + SR * SY), CY * SR - CR * SP * SY, CR * CP);
+}
+
+std::ostream& operator<<(std::ostream& Out, const FVector& V)
+{
+    return Out << '(' << V.X << ", " << V.Y << ", " << V.Z << ')';
+}
+
+std::ostream& operator<<(std::ostream& Out, const FRotator& R)
+{
+    return Out << "(P=" << R.Pitch << ", Y=" << R.Yaw << ", R=" << R.Roll << ')';
 }

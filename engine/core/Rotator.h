@@ -33,6 +33,8 @@ struct FRotator
 
 inline constexpr FRotator FRotator::ZeroRotator{0.0f, 0.0f, 0.0f};
 
+std::ostream& operator<<(std::ostream& Out, const FRotator& R);
+
 namespace EAxis
 {
 enum Type

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <ostream>
 
 FString FString::Printf(const char* Format, ...)
 {
@@ -27,4 +28,9 @@ FString FString::Printf(const char* Format, ...)
     va_end(Copy);
     Big.resize(static_cast<size_t>(Needed));
     return FString(std::move(Big));
+}
+
+std::ostream& operator<<(std::ostream& Out, const FString& Text)
+{
+    return Out << '"' << Text.ToStd() << '"';
 }

@@ -2,6 +2,7 @@
 
 #include "CoreTypes.h"
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ public:
 private:
     std::string Data;
 };
+
+/// For test output and logs.
+std::ostream& operator<<(std::ostream& Out, const FString& Text);
 
 /// Names are plain strings in this engine; the name table of the real platform buys nothing here.
 using FName = FString;

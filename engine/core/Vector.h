@@ -66,5 +66,7 @@ struct FVector
 
 inline FVector operator*(float Scale, const FVector& V) { return V * Scale; }
 
+std::ostream& operator<<(std::ostream& Out, const FVector& V);
+
 inline constexpr FVector FVector::ZeroVector{0.0f, 0.0f, 0.0f};
 inline constexpr FVector FVector::UpVector{0.0f, 0.0f, 1.0f};
