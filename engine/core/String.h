@@ -25,7 +25,8 @@ public:
     bool StartsWith(std::string_view Prefix) const { return Data.rfind(Prefix, 0) == 0; }
     bool EndsWith(std::string_view Suffix) const
     {
-        return Data.size() >= Suffix.size() && Data.compare(Data.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
+        return Data.size() >= Suffix.size() &&
+               Data.compare(Data.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
     }
 
     FString operator+(const FString& Other) const { return FString(Data + Other.Data); }

@@ -40,14 +40,38 @@ struct FMath
         return HalfR * (3.0f - SRSquared);
     }
 
-    static float Sqrt(float V) { return std::sqrt(V); }
-    static float Abs(float V) { return std::fabs(V); }
-    static float Square(float V) { return V * V; }
-    static float Sin(float V) { return std::sin(V); }
-    static float Cos(float V) { return std::cos(V); }
-    static float DegreesToRadians(float Degrees) { return Degrees * (PI / 180.0f); }
-    static bool IsFinite(float V) { return std::isfinite(V); }
-    static bool IsNaN(float V) { return std::isnan(V); }
+    static float Sqrt(float V)
+    {
+        return std::sqrt(V);
+    }
+    static float Abs(float V)
+    {
+        return std::fabs(V);
+    }
+    static float Square(float V)
+    {
+        return V * V;
+    }
+    static float Sin(float V)
+    {
+        return std::sin(V);
+    }
+    static float Cos(float V)
+    {
+        return std::cos(V);
+    }
+    static float DegreesToRadians(float Degrees)
+    {
+        return Degrees * (PI / 180.0f);
+    }
+    static bool IsFinite(float V)
+    {
+        return std::isfinite(V);
+    }
+    static bool IsNaN(float V)
+    {
+        return std::isnan(V);
+    }
 
     template <class T>
     static T Min(T A, T B)

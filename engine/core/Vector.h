@@ -64,7 +64,10 @@ struct FVector
     FString ToString() const { return FString::Printf("X=%3.3f Y=%3.3f Z=%3.3f", X, Y, Z); }
 };
 
-inline FVector operator*(float Scale, const FVector& V) { return V * Scale; }
+inline FVector operator*(float Scale, const FVector& V)
+{
+    return V * Scale;
+}
 
 std::ostream& operator<<(std::ostream& Out, const FVector& V);
 

@@ -210,7 +210,8 @@ UClass* CreateNativeClass(const FNativeClassParams& Params)
     Class->ClassConstructor = Params.Constructor;
     Class->PropertiesSize = Params.Size;
     Class->ClassFlags = CLASS_Native | Params.Flags | (Super ? (Super->ClassFlags & CLASS_Inherit) : 0);
-    Class->ClassConfigName = Params.ConfigName ? FName(Params.ConfigName) : (Super ? Super->ClassConfigName : FName());
+    Class->ClassConfigName =
+        Params.ConfigName ? FName(Params.ConfigName) : (Super ? Super->ClassConfigName : FName());
     Class->ClassWithin = Super ? Super->ClassWithin : Class;
     Params.RegisterNatives(Class);
     return Class;

@@ -98,7 +98,10 @@ class UClass : public UObject
         FName Name;
         FNativeFuncPtr Pointer;
     };
-    const std::vector<FNativeFunctionLookup>& GetNativeFunctionTable() const { return NativeFunctionLookupTable; }
+    const std::vector<FNativeFunctionLookup>& GetNativeFunctionTable() const
+    {
+        return NativeFunctionLookupTable;
+    }
     void AddNativeFunction(const FName& Name, FNativeFuncPtr Pointer);
     FNativeFuncPtr FindNativeFunction(const FName& Name) const;
 

@@ -73,7 +73,8 @@ struct TNativeThunk<Method, std::tuple<A...>>
     static void Exec(UObject* Context, FFrame& Stack, void* Result)
     {
         // A braced list evaluates left to right: the parameters are read in declaration order.
-        std::tuple<std::remove_cvref_t<A>*...> Params{&Stack.template StepCompiledIn<std::remove_cvref_t<A>>()...};
+        std::tuple<std::remove_cvref_t<A>*...> Params{
+            &Stack.template StepCompiledIn<std::remove_cvref_t<A>>()...};
         Stack.Finish();
         auto* Object = static_cast<typename Traits::Class*>(Context);
         auto Call = [Object](std::remove_cvref_t<A>*... P) { return (Object->*Method)(*P...); };
@@ -137,7 +138,8 @@ public:
         using R = typename Traits::Result;
         if constexpr (!std::is_void_v<R>)
         {
-            const uint64 ResultFlags = CPF_Parm | CPF_OutParm | CPF_ReturnParm | (std::is_const_v<R> ? uint64(CPF_ConstParm) : 0ull);
+            const uint64 ResultFlags =
+                CPF_Parm | CPF_OutParm | CPF_ReturnParm | (std::is_const_v<R> ? uint64(CPF_ConstParm) : 0ull);
             NewFunction->AddParam(MakeProperty<std::remove_cv_t<R>>("ReturnValue", ResultFlags));
         }
         NewFunction->Link();

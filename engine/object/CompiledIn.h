@@ -14,7 +14,11 @@ struct FCompiledInClass
     UClass* (*StaticClass)();
     UClass* (*ConstructClass)();
 };
-#define COMPILED_IN_CLASS(TClass) FCompiledInClass{&TClass::StaticClass, &TClass::StaticConstructClass}
+#define COMPILED_IN_CLASS(TClass)                                                                            \
+    FCompiledInClass                                                                                         \
+    {                                                                                                        \
+        &TClass::StaticClass, &TClass::StaticConstructClass                                                  \
+    }
 
 struct FCompiledInClassList
 {

@@ -63,7 +63,8 @@ R CallFunctionByName(UObject* Object, const FName& Name, const A&... Args)
         std::abort();
     }
     size_t Index = 0;
-    [[maybe_unused]] auto SetNext = [&](const auto& Value) {
+    [[maybe_unused]] auto SetNext = [&](const auto& Value)
+    {
         using T = std::decay_t<decltype(Value)>;
         const FProperty& Param = *Function->GetParams()[Index++];
         if (!FFunctionParams::Matches<T>(Param))

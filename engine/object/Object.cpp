@@ -136,9 +136,10 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms)
 
 UClass* UObject::StaticClass()
 {
-    static UClass* const Class = CreateNativeClass(FNativeClassParams{
-        "/Script/CoreUObject", "Object", "UObject", "Engine", CLASS_Config, nullptr, &UObject::InternalConstructor,
-        static_cast<int32>(sizeof(UObject)), &RegisterNativeFunctions<UObject>});
+    static UClass* const Class = CreateNativeClass(
+        FNativeClassParams{"/Script/CoreUObject", "Object", "UObject", "Engine", CLASS_Config, nullptr,
+                           &UObject::InternalConstructor, static_cast<int32>(sizeof(UObject)),
+                           &RegisterNativeFunctions<UObject>});
     return Class;
 }
 

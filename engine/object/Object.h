@@ -130,7 +130,8 @@ const T* Cast(const UObject* Object)
 }
 
 template <class T>
-T* FObjectInitializer::CreateDefaultSubobject(UObject* InOuter, const FName& SubobjectName, bool bTransient) const
+T* FObjectInitializer::CreateDefaultSubobject(UObject* InOuter, const FName& SubobjectName,
+                                              bool bTransient) const
 {
     return NewObject<T>(InOuter, T::StaticClass(), SubobjectName,
                         RF_DefaultSubObject | (bTransient ? uint32(RF_Transient) : 0u));
@@ -139,7 +140,8 @@ T* FObjectInitializer::CreateDefaultSubobject(UObject* InOuter, const FName& Sub
 template <class T>
 T* UObject::CreateDefaultSubobject(const FName& SubobjectName, bool bTransient)
 {
-    return NewObject<T>(this, T::StaticClass(), SubobjectName, RF_DefaultSubObject | (bTransient ? uint32(RF_Transient) : 0u));
+    return NewObject<T>(this, T::StaticClass(), SubobjectName,
+                        RF_DefaultSubObject | (bTransient ? uint32(RF_Transient) : 0u));
 }
 
 /// Finds an object by name inside Outer (or a top-level object when Outer is nullptr).

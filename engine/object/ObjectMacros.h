@@ -20,7 +20,8 @@ enum EClassFlags : uint32
     CLASS_Intrinsic = 1u << 7,
 };
 /// Traits a class passes on to its subclasses.
-constexpr uint32 CLASS_Inherit = CLASS_Config | CLASS_Transient | CLASS_NotPlaceable | CLASS_DefaultToInstanced;
+constexpr uint32 CLASS_Inherit =
+    CLASS_Config | CLASS_Transient | CLASS_NotPlaceable | CLASS_DefaultToInstanced;
 
 enum EPropertyFlags : uint64
 {
@@ -113,36 +114,37 @@ class TClassBinder;
 
 /// Gives a class its class object accessor, Super and ThisClass, and the hooks the registry calls.
 /// Leaves the class body public, as the platform's generated body does.
-#define DECLARE_CLASS(TClass, TSuperClass)                                                                 \
-public:                                                                                                    \
-    using ThisClass = TClass;                                                                              \
-    using Super = TSuperClass;                                                                             \
-    static UClass* StaticClass();                                                                          \
-    static UClass* StaticConstructClass();                                                                 \
-    static UObject* InternalConstructor(const FObjectInitializer& ObjectInitializer)                       \
-    {                                                                                                      \
-        return new TClass(ObjectInitializer);                                                              \
-    }                                                                                                      \
-    static void StaticBindReflection(TClassBinder<TClass>& Bind);                                          \
-    TClass(const TClass&) = delete;                                                                        \
+#define DECLARE_CLASS(TClass, TSuperClass)                                                                   \
+public:                                                                                                      \
+    using ThisClass = TClass;                                                                                \
+    using Super = TSuperClass;                                                                               \
+    static UClass* StaticClass();                                                                            \
+    static UClass* StaticConstructClass();                                                                   \
+    static UObject* InternalConstructor(const FObjectInitializer& ObjectInitializer)                         \
+    {                                                                                                        \
+        return new TClass(ObjectInitializer);                                                                \
+    }                                                                                                        \
+    static void StaticBindReflection(TClassBinder<TClass>& Bind);                                            \
+    TClass(const TClass&) = delete;                                                                          \
     TClass& operator=(const TClass&) = delete;
 
 /// Defines the accessor and construction hook declared by DECLARE_CLASS. ConfigName may be nullptr to
 /// inherit the super class's; Flags are the traits the class adds itself.
-#define IMPLEMENT_CLASS(TClass, PackageName, RegisteredName, ConfigName, Flags)                            \
-    UClass* TClass::StaticClass()                                                                          \
-    {                                                                                                      \
-        static UClass* const Class = MakeNativeClass<TClass>(PackageName, RegisteredName, #TClass,         \
-                                                             ConfigName, Flags, &Super::StaticClass);      \
-        return Class;                                                                                      \
-    }                                                                                                      \
-    UClass* TClass::StaticConstructClass()                                                                 \
-    {                                                                                                      \
-        Super::StaticConstructClass();                                                                     \
-        return ConstructNativeClassReflection<TClass>();                                                   \
+#define IMPLEMENT_CLASS(TClass, PackageName, RegisteredName, ConfigName, Flags)                              \
+    UClass* TClass::StaticClass()                                                                            \
+    {                                                                                                        \
+        static UClass* const Class = MakeNativeClass<TClass>(PackageName, RegisteredName, #TClass,           \
+                                                             ConfigName, Flags, &Super::StaticClass);        \
+        return Class;                                                                                        \
+    }                                                                                                        \
+    UClass* TClass::StaticConstructClass()                                                                   \
+    {                                                                                                        \
+        Super::StaticConstructClass();                                                                       \
+        return ConstructNativeClassReflection<TClass>();                                                     \
     }
 
 /// Names a member once: BIND_PROPERTY(ShouldThrow, EditAnywhere | BlueprintReadWrite | Protected).
 #define BIND_PROPERTY(Member, Spec) Bind.template Property<&ThisClass::Member>(#Member, Spec)
 /// BIND_FUNCTION(MoveForward, Protected, "Val"): parameter names follow in declaration order.
-#define BIND_FUNCTION(Fn, Spec, ...) Bind.template Function<&ThisClass::Fn>(#Fn, Spec __VA_OPT__(, ) __VA_ARGS__)
+#define BIND_FUNCTION(Fn, Spec, ...)                                                                         \
+    Bind.template Function<&ThisClass::Fn>(#Fn, Spec __VA_OPT__(, ) __VA_ARGS__)

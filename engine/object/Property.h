@@ -67,7 +67,8 @@ public:
     }
     void* ParamPtr(void* Parms) const { return static_cast<uint8*>(Parms) + Offset; }
 
-    /// "float", "bool", "object:PathWaypoint", "class:StinkBomb", "struct:Vector", "array:object:PathWaypoint".
+    /// "float", "bool", "object:PathWaypoint", "class:StinkBomb", "struct:Vector",
+    /// "array:object:PathWaypoint".
     FString GetKindName() const;
     /// Same kind, same referenced class and structure, element by element.
     bool SameType(const FProperty& Other) const;
@@ -89,8 +90,10 @@ void DescribePropertyStorage(FProperty& P)
     P.Alignment = static_cast<int32>(alignof(T));
     P.InitializeValue = [](void* Dest) { new (Dest) T(); };
     P.DestroyValue = [](void* Dest) { static_cast<T*>(Dest)->~T(); };
-    P.CopyValue = [](void* Dest, const void* Source) { *static_cast<T*>(Dest) = *static_cast<const T*>(Source); };
-    P.IdenticalValue = [](const void* A, const void* B) { return *static_cast<const T*>(A) == *static_cast<const T*>(B); };
+    P.CopyValue = [](void* Dest, const void* Source)
+    { *static_cast<T*>(Dest) = *static_cast<const T*>(Source); };
+    P.IdenticalValue = [](const void* A, const void* B)
+    { return *static_cast<const T*>(A) == *static_cast<const T*>(B); };
 }
 
 template <>
@@ -144,7 +147,8 @@ struct TPropertyTraits<T*, std::enable_if_t<std::is_base_of_v<UObject, T>>>
         P.PropertyClass = T::StaticClass();
         DescribePropertyStorage<T*>(P);
         P.GetObjectValue = [](const void* Value) -> UObject* { return *static_cast<T* const*>(Value); };
-        P.SetObjectValue = [](void* Value, UObject* NewValue) { *static_cast<T**>(Value) = static_cast<T*>(NewValue); };
+        P.SetObjectValue = [](void* Value, UObject* NewValue)
+        { *static_cast<T**>(Value) = static_cast<T*>(NewValue); };
     }
 };
 
@@ -159,7 +163,8 @@ struct TPropertyTraits<TArray<T>>
         TPropertyTraits<T>::Describe(*P.Inner);
         DescribePropertyStorage<TArray<T>>(P);
         P.ArrayNum = [](const void* Value) { return static_cast<const TArray<T>*>(Value)->Num(); };
-        P.ArrayElement = [](void* Value, int32 Index) -> void* { return &(*static_cast<TArray<T>*>(Value))[Index]; };
+        P.ArrayElement = [](void* Value, int32 Index) -> void*
+        { return &(*static_cast<TArray<T>*>(Value))[Index]; };
         P.ArrayAddDefaulted = [](void* Value) { static_cast<TArray<T>*>(Value)->Add(T()); };
         P.ArrayEmpty = [](void* Value) { static_cast<TArray<T>*>(Value)->Empty(); };
     }

@@ -36,11 +36,9 @@ struct TPropertyTraits<TSubclassOf<T>>
         P.Kind = EPropertyKind::Class;
         P.PropertyClass = T::StaticClass();
         DescribePropertyStorage<TSubclassOf<T>>(P);
-        P.GetObjectValue = [](const void* Value) -> UObject* {
-            return const_cast<TSubclassOf<T>*>(static_cast<const TSubclassOf<T>*>(Value))->Raw();
-        };
-        P.SetObjectValue = [](void* Value, UObject* NewValue) {
-            static_cast<TSubclassOf<T>*>(Value)->Raw() = static_cast<UClass*>(NewValue);
-        };
+        P.GetObjectValue = [](const void* Value) -> UObject*
+        { return const_cast<TSubclassOf<T>*>(static_cast<const TSubclassOf<T>*>(Value))->Raw(); };
+        P.SetObjectValue = [](void* Value, UObject* NewValue)
+        { static_cast<TSubclassOf<T>*>(Value)->Raw() = static_cast<UClass*>(NewValue); };
     }
 };

@@ -45,8 +45,10 @@ FString ConstructorHelpers::ClassPathFromAssetPath(const FString& PathName)
 void ConstructorHelpers::FailedToFind(const FString& ObjectToFind)
 {
     const FObjectInitializer* Current = FObjectInitializer::Top();
-    const FString ClassName = Current && Current->GetClass() ? Current->GetClass()->GetName() : FString("Unknown");
-    const FString Message = FString::Printf("CDO Constructor (%s): Failed to find %s\n", *ClassName, *ObjectToFind);
+    const FString ClassName =
+        Current && Current->GetClass() ? Current->GetClass()->GetName() : FString("Unknown");
+    const FString Message =
+        FString::Printf("CDO Constructor (%s): Failed to find %s\n", *ClassName, *ObjectToFind);
     FDebugOutput::Write(Message);
     FDefaultPropertiesErrors::Log(Message);
 }

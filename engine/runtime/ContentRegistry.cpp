@@ -99,7 +99,8 @@ UClass* FindNativeClass(const FString& PathOrName)
         UClass* Found;
     } Search{&PathOrName, nullptr};
     FObjectRegistry::ForEachObject(
-        [](UObject* Object, void* User) {
+        [](UObject* Object, void* User)
+        {
             auto* S = static_cast<FSearch*>(User);
             UPackage* Package = S->Found ? nullptr : Cast<UPackage>(Object);
             if (Package && (Package->PackageFlags & UPackage::PKG_CompiledIn))

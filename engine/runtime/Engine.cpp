@@ -7,9 +7,11 @@ UEngine* GEngine = nullptr;
 IMPLEMENT_CLASS(UEngine, "/Script/Engine", "Engine", nullptr, CLASS_Transient)
 void UEngine::StaticBindReflection(TClassBinder<ThisClass>&) {}
 
-void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage)
+void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
+                                      const FString& DebugMessage)
 {
-    FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage, GameTimeSource ? *GameTimeSource : 0.0f};
+    FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage,
+                             GameTimeSource ? *GameTimeSource : 0.0f};
     if (Key != -1)
     {
         for (FOnScreenMessage& Existing : Messages)

@@ -24,7 +24,8 @@ class UEngine : public UObject
     DECLARE_CLASS(UEngine, UObject)
     explicit UEngine(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInitializer) {}
 
-    void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage);
+    void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
+                                 const FString& DebugMessage);
 
     const std::vector<FOnScreenMessage>& GetMessages() const { return Messages; }
     void ClearMessages() { Messages.clear(); }

@@ -1,8 +1,8 @@
 #include "runtime/EngineLoop.h"
 
 #include "object/CompiledIn.h"
-#include "runtime/EngineClasses.h"
 #include "runtime/Engine.h"
+#include "runtime/EngineClasses.h"
 #include "runtime/ModuleManager.h"
 
 namespace

@@ -16,7 +16,8 @@ FModuleManager& FModuleManager::Get()
     return Manager;
 }
 
-void FModuleManager::RegisterStaticModule(const FName& ModuleName, FInitializer Initializer, bool bPrimaryGameModule)
+void FModuleManager::RegisterStaticModule(const FName& ModuleName, FInitializer Initializer,
+                                          bool bPrimaryGameModule)
 {
     Entries.push_back({ModuleName, std::move(Initializer), bPrimaryGameModule, nullptr});
 }

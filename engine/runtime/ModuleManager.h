@@ -72,12 +72,12 @@ struct FStaticallyLinkedModuleRegistrant
 };
 
 /// The primary game module of a monolithic build: registers the module and names the game.
-#define IMPLEMENT_PRIMARY_GAME_MODULE(ModuleImplClass, ModuleName, GameName)                               \
-    static FStaticallyLinkedModuleRegistrant ModuleRegistrant##ModuleName(                                 \
-        #ModuleName, [] { return std::unique_ptr<IModuleInterface>(new ModuleImplClass()); }, true);      \
-    static struct FGameNameSetter##ModuleName                                                              \
-    {                                                                                                      \
-        FGameNameSetter##ModuleName() { SetGameName(GameName); }                                           \
+#define IMPLEMENT_PRIMARY_GAME_MODULE(ModuleImplClass, ModuleName, GameName)                                 \
+    static FStaticallyLinkedModuleRegistrant ModuleRegistrant##ModuleName(                                   \
+        #ModuleName, [] { return std::unique_ptr<IModuleInterface>(new ModuleImplClass()); }, true);         \
+    static struct FGameNameSetter##ModuleName                                                                \
+    {                                                                                                        \
+        FGameNameSetter##ModuleName() { SetGameName(GameName); }                                             \
     } GameNameSetter##ModuleName;
 
 void SetGameName(const char* GameName);

@@ -27,8 +27,9 @@ std::string ParamRole(const FProperty& Param)
     {
         return "return";
     }
-    return Param.HasAnyPropertyFlags(CPF_ReferenceParm) && Param.HasAnyPropertyFlags(CPF_ConstParm) ? "const-ref"
-                                                                                                      : "in";
+    return Param.HasAnyPropertyFlags(CPF_ReferenceParm) && Param.HasAnyPropertyFlags(CPF_ConstParm)
+               ? "const-ref"
+               : "in";
 }
 } // namespace
 
@@ -173,12 +174,14 @@ nlohmann::json Catalog::DescribePackage(const std::string& PackageName)
             Classes.push_back(DescribeClass(Class));
         }
     }
-    return {{"package", PackageName}, {"packageFlags", std::move(PackageFlags)}, {"classes", std::move(Classes)}};
+    return {
+        {"package", PackageName}, {"packageFlags", std::move(PackageFlags)}, {"classes", std::move(Classes)}};
 }
 
 std::string Catalog::FormatPackageText(const nlohmann::json& Package)
 {
-    auto Join = [](const nlohmann::json& List) {
+    auto Join = [](const nlohmann::json& List)
+    {
         std::string Out;
         for (const auto& Word : List)
         {
@@ -190,10 +193,10 @@ std::string Catalog::FormatPackageText(const nlohmann::json& Package)
                                   Join(Package["packageFlags"]));
     for (const auto& Class : Package["classes"])
     {
-        Out += fmt::format("\nclass {} ({}) : {}  config={} within={}  [{}]\n", Class["name"].get<std::string>(),
-                           Class["cppName"].get<std::string>(), Class["super"].get<std::string>(),
-                           Class["config"].get<std::string>(), Class["within"].get<std::string>(),
-                           Join(Class["flags"]));
+        Out += fmt::format("\nclass {} ({}) : {}  config={} within={}  [{}]\n",
+                           Class["name"].get<std::string>(), Class["cppName"].get<std::string>(),
+                           Class["super"].get<std::string>(), Class["config"].get<std::string>(),
+                           Class["within"].get<std::string>(), Join(Class["flags"]));
         for (const auto& P : Class["properties"])
         {
             Out += fmt::format("  property {:<22} {:<28} editor={:<19} blueprint={:<9} {}\n",
@@ -213,11 +216,11 @@ std::string Catalog::FormatPackageText(const nlohmann::json& Package)
                     continue;
                 }
                 Params += fmt::format("{}{}{}: {}", Params.empty() ? "" : ", ",
-                                      Param["role"] == "const-ref" ? "const& " : "", Param["name"].get<std::string>(),
-                                      Param["kind"].get<std::string>());
+                                      Param["role"] == "const-ref" ? "const& " : "",
+                                      Param["name"].get<std::string>(), Param["kind"].get<std::string>());
             }
-            Out += fmt::format("  function {}({}) -> {}  [{}]\n", F["name"].get<std::string>(), Params, Result,
-                               Join(F["flags"]));
+            Out += fmt::format("  function {}({}) -> {}  [{}]\n", F["name"].get<std::string>(), Params,
+                               Result, Join(F["flags"]));
         }
     }
     return Out;

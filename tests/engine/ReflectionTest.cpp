@@ -127,7 +127,8 @@ TEST(Reflection, AccessorsAndConstructionHooksBuildOnce)
     UClass* Constructed = ATestReflected::StaticConstructClass();
     EXPECT_EQ(Constructed, ATestReflected::StaticClass());
     EXPECT_EQ(ATestReflected::StaticConstructClass(), Constructed);
-    EXPECT_EQ(Constructed->GetProperties().size(), 6u) << "a second hook call must not add reflection data again";
+    EXPECT_EQ(Constructed->GetProperties().size(), 6u)
+        << "a second hook call must not add reflection data again";
     EXPECT_EQ(Constructed->GetDefaultObject(), Constructed->GetDefaultObject());
     EXPECT_TRUE(Constructed->GetDefaultObject()->HasAnyFlags(RF_ClassDefaultObject));
 }

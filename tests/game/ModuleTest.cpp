@@ -140,7 +140,8 @@ TEST(SkarnetModule, CatalogueListsEachClassWithItsFlags)
     {
         if (Class["name"] == "TibbetGameMode")
         {
-            EXPECT_EQ(Class["flags"], nlohmann::json::array({"Native", "Config", "Transient", "NotPlaceable"}));
+            EXPECT_EQ(Class["flags"],
+                      nlohmann::json::array({"Native", "Config", "Transient", "NotPlaceable"}));
         }
     }
 }

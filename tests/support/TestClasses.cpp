@@ -37,7 +37,8 @@ float ATestReflected::Combine(float A, FVector B, AActor* C)
     return A + B.X + B.Y + B.Z;
 }
 
-static FRegisterCompiledInClasses GRegisterTestClasses("/Script/SkarnetTests", {
-                                                                                   COMPILED_IN_CLASS(UTestComponent),
-                                                                                   COMPILED_IN_CLASS(ATestReflected),
-                                                                               });
+static FRegisterCompiledInClasses GRegisterTestClasses("/Script/SkarnetTests",
+                                                       {
+                                                           COMPILED_IN_CLASS(UTestComponent),
+                                                           COMPILED_IN_CLASS(ATestReflected),
+                                                       });
