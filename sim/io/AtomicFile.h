@@ -1,0 +1,58 @@
+#pragma once
+
+// Writing a file so that readers see either the old contents or the whole new contents, never a
+// half-written file: the bytes go to a temporary file in the same directory, are flushed to disk,
+// and the temporary file is then renamed over the target. A failure leaves the target as it was and
+// removes the temporary file.
+//
+// The target's permission bits are kept when it already exists; a new file gets 0666 less the umask.
+// A symbolic link at the target is replaced by the new file, not followed.
+
+#include <string>
+#include <string_view>
+
+/// Replaces the file at Path with Contents. On failure returns false, leaves any existing file at
+/// Path untouched and puts the reason, with the system's words for it, in OutError.
+bool WriteFileAtomically(const std::string& Path, std::string_view Contents, std::string& OutError);
+
+/// The streaming form, for output too long to build in memory first (traces). Writes are buffered;
+/// nothing appears at the target until Commit succeeds, and a writer destroyed before that discards
+/// what it wrote.
+class FAtomicFileWriter
+{
+public:
+    FAtomicFileWriter() = default;
+    ~FAtomicFileWriter();
+
+    FAtomicFileWriter(const FAtomicFileWriter&) = delete;
+    FAtomicFileWriter& operator=(const FAtomicFileWriter&) = delete;
+
+    /// Creates the temporary file next to Path. Discards whatever an earlier Open left uncommitted.
+    bool Open(const std::string& Path, std::string& OutError);
+
+    /// Appends Bytes. Returns false once a write has failed (or the writer is not open); the reason
+    /// is kept for Commit, so a caller may check only there.
+    bool Write(std::string_view Bytes);
+
+    /// Flushes, syncs and renames the temporary file over the target. On failure the temporary file
+    /// is removed, the target is left as it was and OutError says why. Either way the writer is
+    /// closed afterwards.
+    bool Commit(std::string& OutError);
+
+    /// Removes the temporary file and closes the writer without touching the target.
+    void Discard();
+
+    bool IsOpen() const { return Descriptor >= 0; }
+
+private:
+    bool Flush();
+    bool WriteAll(std::string_view Bytes);
+    bool FailCommit(std::string Message, std::string& OutError);
+
+    std::string TargetPath;
+    std::string TemporaryPath;
+    int Descriptor = -1;
+    std::string Pending;
+    /// The first write failure, reported by Commit.
+    std::string WriteError;
+};

@@ -1,0 +1,153 @@
+#pragma once
+
+// A strict JSON reader (RFC 8259) that remembers where each value stands in the text, so that a
+// fault found later in a level's meaning can be reported at the same FILE:LINE:COLUMN as a fault in
+// its syntax. nlohmann-json keeps no positions, hence a parser of our own that builds its values.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+/// A place in a text. Line and Column are 1-based; Column counts UTF-8 code points from the start of
+/// the line (a tab is one), so that editors agree with it. Offset counts bytes from the start of the
+/// text. A leading byte order mark is skipped by the reader and takes no column.
+struct FSourcePos
+{
+    int Line = 1;
+    int Column = 1;
+    size_t Offset = 0;
+
+    friend bool operator==(const FSourcePos&, const FSourcePos&) = default;
+};
+
+enum class EJsonErrorKind
+{
+    /// The text is not JSON: a wrong or missing character, an unterminated string, a bad escape.
+    Syntax,
+    /// A string is not valid UTF-8, or a \u escape leaves a surrogate unpaired.
+    Encoding,
+    /// A key appears twice in one object; the error stands at the second one.
+    DuplicateKey,
+    /// Arrays and objects are nested deeper than JsonMaxDepth.
+    TooDeep,
+    /// A number is too large for a double (1e999).
+    NotFinite,
+    /// The text is longer than JsonMaxTextSize.
+    TooLarge,
+};
+
+struct FJsonParseError
+{
+    FSourcePos Pos;
+    /// What was found and what was expected, e.g. "found '}', expected a value".
+    std::string Message;
+    EJsonErrorKind Kind = EJsonErrorKind::Syntax;
+};
+
+/// Arrays and objects nest at most this deep; the root array or object is level 1.
+inline constexpr int JsonMaxDepth = 256;
+
+/// Where a value was read: the value's first character and, for an object member, its key's opening
+/// quote.
+struct FJsonValuePlace
+{
+    FSourcePos Value;
+    std::optional<FSourcePos> Key;
+};
+
+/// One value's place with its pointer, as FJsonDocument lists them.
+struct FJsonPlace
+{
+    std::string Pointer;
+    FJsonValuePlace Place;
+};
+
+/// A parsed document with the place of every value in it, looked up by JSON Pointer (RFC 6901).
+class FJsonDocument
+{
+public:
+    const nlohmann::json& Root() const { return RootValue; }
+
+    /// The position of the first character of the value at Pointer ("" for the root), if the
+    /// document has such a value.
+    std::optional<FSourcePos> Find(std::string_view Pointer) const;
+
+    /// The value's and, for an object member, the key's position, if the document has such a value.
+    std::optional<FJsonValuePlace> FindPlace(std::string_view Pointer) const;
+
+    /// Like Find, but for a pointer the document lacks (a member that was left out, a mistyped path)
+    /// gives the position of the nearest enclosing value that exists; at worst the root's.
+    FSourcePos PosOrNearest(std::string_view Pointer) const;
+
+    /// The position of an object member's key; for an array element or the root, the value's own
+    /// position; for a pointer the document lacks, as PosOrNearest.
+    FSourcePos KeyPos(std::string_view Pointer) const;
+
+    /// Every value's place, in the order the values start in the text (Root()'s objects are sorted
+    /// by key instead, as nlohmann keeps them). [0, PlaceCount())
+    size_t PlaceCount() const { return Entries.size(); }
+    FJsonPlace PlaceAt(size_t Index) const;
+
+private:
+    friend class FJsonDocumentBuilder;
+
+    /// A position packed for the table. [Line 0: absent]
+    struct FPackedPos
+    {
+        uint32_t Line = 0;
+        uint32_t Column = 0;
+        uint32_t Offset = 0;
+    };
+
+    /// One value. Its pointer is its parent's plus one token, so that the table grows with the text
+    /// and not with the text times its depth.
+    struct FEntry
+    {
+        uint32_t Parent;
+        /// The escaped token in TokenText: a member's key or an element's index; empty for the root.
+        uint32_t TokenStart;
+        uint32_t TokenLength;
+        /// Of the whole pointer, chained token by token, so that a lookup builds no pointer strings.
+        uint32_t Hash;
+        FPackedPos Value;
+        FPackedPos Key;
+    };
+
+    static constexpr uint32_t NoParent = UINT32_MAX;
+
+    static uint32_t HashToken(uint32_t ParentHash, std::string_view Token);
+    std::string_view TokenOf(const FEntry& Entry) const;
+    bool IsPointerOf(uint32_t Index, std::string_view Pointer) const;
+    const FEntry* FindEntry(std::string_view Pointer) const;
+    void BuildIndex();
+
+    nlohmann::json RootValue;
+    std::string TokenText;
+    std::vector<FEntry> Entries;
+    /// Index + 1 of the entry whose pointer hashes to a slot, 0 where free: open addressing with
+    /// linear probing, so the whole table is one allocation rather than one per value.
+    std::vector<uint32_t> Slots;
+};
+
+/// Longest text ParseJsonWithPositions reads, so that the 32-bit fields of its table cannot overflow
+/// (index tokens take up to five times the text). Level files are a few megabytes. [bytes]
+inline constexpr size_t JsonMaxTextSize = size_t{256} << 20;
+
+/// Reads Text as one JSON document. Integers that fit an int64 stay integers; other numbers become
+/// doubles. Rejects what RFC 8259 rejects (trailing commas, comments, leading zeros, raw control
+/// characters in strings, trailing text) and also duplicate keys, nesting deeper than JsonMaxDepth,
+/// invalid UTF-8, unpaired surrogates and numbers beyond a double's range.
+std::variant<FJsonDocument, FJsonParseError> ParseJsonWithPositions(std::string_view Text);
+
+/// Base with one more reference token, escaped ('~' as "~0", '/' as "~1").
+std::string JsonPointerAppend(std::string_view Base, std::string_view Key);
+std::string JsonPointerAppend(std::string_view Base, size_t Index);
+
+/// The pointer one level up ("/a/b" -> "/a", "/a" -> ""); the root has no parent.
+std::optional<std::string_view> JsonPointerParent(std::string_view Pointer);

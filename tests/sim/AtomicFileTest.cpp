@@ -1,0 +1,274 @@
+#include "io/AtomicFile.h"
+#include "io/ReadFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+/// A fresh directory per test, holding one existing file, "target.txt".
+class AtomicFileTest : public testing::Test
+{
+protected:
+    const std::string OldContents = "old contents\n";
+
+    void SetUp() override
+    {
+        std::string Template = (fs::temp_directory_path() / "skarnet-atomic-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Template.data()), nullptr);
+        Directory = Template;
+        Target = (Directory / "target.txt").string();
+        std::ofstream(Target, std::ios::binary) << OldContents;
+    }
+
+    void TearDown() override
+    {
+        chmod(Directory.c_str(), 0700);
+        fs::remove_all(Directory);
+    }
+
+    std::vector<std::string> Listing(const fs::path& Folder) const
+    {
+        std::vector<std::string> Names;
+        for (const auto& Entry : fs::directory_iterator(Folder))
+        {
+            Names.push_back(Entry.path().filename().string());
+        }
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }
+
+    std::string Contents(const std::string& Path) const
+    {
+        std::string Text;
+        std::string Error;
+        EXPECT_EQ(ReadWholeFile(Path, Text, Error), EReadResult::Ok) << Error;
+        return Text;
+    }
+
+    fs::path Directory;
+    std::string Target;
+};
+
+TEST_F(AtomicFileTest, GoodWriteReplacesTheFileAndKeepsItsMode)
+{
+    ASSERT_EQ(chmod(Target.c_str(), 0640), 0);
+    std::string Error;
+    ASSERT_TRUE(WriteFileAtomically(Target, "new\n", Error)) << Error;
+    EXPECT_EQ(Contents(Target), "new\n");
+    EXPECT_EQ(Listing(Directory), std::vector<std::string>{"target.txt"});
+    struct stat Status = {};
+    ASSERT_EQ(stat(Target.c_str(), &Status), 0);
+    EXPECT_EQ(Status.st_mode & 07777, 0640u);
+}
+
+TEST_F(AtomicFileTest, GoodWriteCreatesAMissingFile)
+{
+    const std::string Fresh = (Directory / "fresh.json").string();
+    std::string Error;
+    ASSERT_TRUE(WriteFileAtomically(Fresh, "", Error)) << Error;
+    EXPECT_EQ(Contents(Fresh), "");
+    EXPECT_EQ(Listing(Directory), (std::vector<std::string>{"fresh.json", "target.txt"}));
+}
+
+TEST_F(AtomicFileTest, StreamingWriterJoinsManyWritesAcrossItsBuffer)
+{
+    FAtomicFileWriter Writer;
+    std::string Error;
+    ASSERT_TRUE(Writer.Open(Target, Error)) << Error;
+    std::string Expected;
+    for (int Line = 0; Line < 20000; ++Line)
+    {
+        const std::string Text = "{\"frame\": " + std::to_string(Line) + "}\n";
+        ASSERT_TRUE(Writer.Write(Text));
+        Expected += Text;
+        if (Line == 10000)
+        {
+            const std::string Block(200000, 'x');
+            ASSERT_TRUE(Writer.Write(Block));
+            Expected += Block;
+        }
+    }
+    EXPECT_EQ(Contents(Target), OldContents) << "the target changed before Commit";
+    ASSERT_TRUE(Writer.Commit(Error)) << Error;
+    EXPECT_FALSE(Writer.IsOpen());
+    EXPECT_EQ(Contents(Target), Expected);
+    EXPECT_EQ(Listing(Directory), std::vector<std::string>{"target.txt"});
+}
+
+TEST_F(AtomicFileTest, WriterDestroyedBeforeCommitDiscards)
+{
+    {
+        FAtomicFileWriter Writer;
+        std::string Error;
+        ASSERT_TRUE(Writer.Open(Target, Error)) << Error;
+        ASSERT_TRUE(Writer.Write(std::string(100000, 'y')));
+    }
+    EXPECT_EQ(Contents(Target), OldContents);
+    EXPECT_EQ(Listing(Directory), std::vector<std::string>{"target.txt"});
+}
+
+struct FFailureCase
+{
+    const char* Name;
+    /// Where to write, relative to the test's directory.
+    const char* Path;
+    /// Prepares the fault; returns false to skip the case on this machine.
+    std::function<bool(const fs::path& Directory)> Arrange;
+    const char* ErrorFragment;
+};
+
+void PrintTo(const FFailureCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class AtomicFileFailureTest : public AtomicFileTest, public testing::WithParamInterface<FFailureCase>
+{
+};
+
+TEST_P(AtomicFileFailureTest, ReportsAndLeavesEverythingAsItWas)
+{
+    const FFailureCase& Case = GetParam();
+    if (!Case.Arrange(Directory))
+    {
+        GTEST_SKIP() << "this fault cannot be arranged here (running as root?)";
+    }
+    const std::vector<std::string> Before = Listing(Directory);
+    std::string Error;
+    EXPECT_FALSE(WriteFileAtomically((Directory / Case.Path).string(), "new contents", Error));
+    EXPECT_NE(Error.find(Case.ErrorFragment), std::string::npos) << Error;
+    EXPECT_NE(Error.find(Case.Path), std::string::npos) << "the message names the file: " << Error;
+    chmod(Directory.c_str(), 0700);
+    EXPECT_EQ(Listing(Directory), Before);
+    EXPECT_EQ(Contents(Target), OldContents);
+}
+
+const FFailureCase FailureCases[] = {
+    {"TargetIsADirectory", "folder",
+     [](const fs::path& Folder) { return fs::create_directory(Folder / "folder"); }, "Is a directory"},
+    {"ParentMissing", "missing/target.txt", [](const fs::path&) { return true; },
+     "No such file or directory"},
+    {"ParentIsAFile", "target.txt/inner", [](const fs::path&) { return true; }, "Not a directory"},
+    {"DirectoryNotWritable", "target.txt",
+     [](const fs::path& Folder) { return geteuid() != 0 && chmod(Folder.c_str(), 0500) == 0; },
+     "Permission denied"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, AtomicFileFailureTest, testing::ValuesIn(FailureCases),
+                         [](const testing::TestParamInfo<FFailureCase>& Info) { return Info.param.Name; });
+
+/// Lowers the file size limit so that writes beyond it fail with EFBIG, as a full disk would fail
+/// them, and restores it afterwards. The limit binds root too.
+class FFileSizeLimit
+{
+public:
+    explicit FFileSizeLimit(rlim_t Bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit Lowered = Saved;
+        Lowered.rlim_cur = Bytes;
+        bApplied = setrlimit(RLIMIT_FSIZE, &Lowered) == 0;
+    }
+    ~FFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, PreviousHandler);
+    }
+    bool bApplied = false;
+
+private:
+    rlimit Saved = {};
+    void (*PreviousHandler)(int) = SIG_DFL;
+};
+
+TEST_F(AtomicFileTest, FailedWriteRemovesTheTemporaryFile)
+{
+    std::string Error;
+    {
+        FFileSizeLimit Limit(4096);
+        ASSERT_TRUE(Limit.bApplied);
+        EXPECT_FALSE(WriteFileAtomically(Target, std::string(1 << 20, 'z'), Error));
+    }
+    EXPECT_NE(Error.find("File too large"), std::string::npos) << Error;
+    EXPECT_EQ(Contents(Target), OldContents);
+    EXPECT_EQ(Listing(Directory), std::vector<std::string>{"target.txt"});
+}
+
+TEST_F(AtomicFileTest, StreamingWriteFailureIsReportedAtCommit)
+{
+    FAtomicFileWriter Writer;
+    std::string Error;
+    ASSERT_TRUE(Writer.Open(Target, Error)) << Error;
+    {
+        FFileSizeLimit Limit(4096);
+        ASSERT_TRUE(Limit.bApplied);
+        bool bAllWritten = true;
+        for (int Block = 0; Block < 8; ++Block)
+        {
+            bAllWritten = Writer.Write(std::string(1 << 16, 'z')) && bAllWritten;
+        }
+        EXPECT_FALSE(bAllWritten);
+    }
+    EXPECT_FALSE(Writer.Commit(Error));
+    EXPECT_NE(Error.find("File too large"), std::string::npos) << Error;
+    EXPECT_EQ(Contents(Target), OldContents);
+    EXPECT_EQ(Listing(Directory), std::vector<std::string>{"target.txt"});
+}
+
+TEST_F(AtomicFileTest, FailedRenameRemovesTheTemporaryFile)
+{
+    FAtomicFileWriter Writer;
+    std::string Error;
+    const std::string Late = (Directory / "late").string();
+    ASSERT_TRUE(Writer.Open(Late, Error)) << Error;
+    ASSERT_TRUE(Writer.Write("new contents"));
+    // A directory appearing at the target after Open makes the rename itself fail.
+    ASSERT_TRUE(fs::create_directory(Late));
+    ASSERT_TRUE(fs::create_directory(Directory / "late" / "inside"));
+    EXPECT_FALSE(Writer.Commit(Error));
+    EXPECT_NE(Error.find("cannot replace"), std::string::npos) << Error;
+    EXPECT_EQ(Listing(Directory), (std::vector<std::string>{"late", "target.txt"}));
+    EXPECT_EQ(Listing(Late), std::vector<std::string>{"inside"});
+}
+
+TEST_F(AtomicFileTest, ReadWholeFileTellsMissingFromUnreadable)
+{
+    struct FCase
+    {
+        const char* Path;
+        EReadResult Expected;
+        const char* ErrorFragment;
+    };
+    const FCase Cases[] = {
+        {"target.txt", EReadResult::Ok, ""},
+        {"absent.json", EReadResult::NotFound, "No such file or directory"},
+        {"target.txt/inner", EReadResult::NotFound, "Not a directory"},
+        {".", EReadResult::Unreadable, "Is a directory"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Path = (Directory / Case.Path).string();
+        std::string Text = "stale";
+        std::string Error;
+        EXPECT_EQ(ReadWholeFile(Path, Text, Error), Case.Expected) << Case.Path;
+        EXPECT_NE(Error.find(Case.ErrorFragment), std::string::npos) << Case.Path << ": " << Error;
+        EXPECT_EQ(Text, Case.Expected == EReadResult::Ok ? OldContents : "") << Case.Path;
+    }
+}
+
+} // namespace
