@@ -6,7 +6,10 @@
 IMPLEMENT_CLASS(AController, "/Script/Engine", "Controller", nullptr, CLASS_NotPlaceable)
 void AController::StaticBindReflection(TClassBinder<ThisClass>&) {}
 
-AController::AController(const FObjectInitializer& ObjectInitializer) : AActor(ObjectInitializer) {}
+AController::AController(const FObjectInitializer& ObjectInitializer) : AActor(ObjectInitializer)
+{
+    PrimaryActorTick.bCanEverTick = true;
+}
 
 void AController::Possess(APawn* InPawn)
 {
@@ -34,4 +37,35 @@ void AController::UnPossess()
         Pawn->UnPossessed();
     }
     Pawn = nullptr;
+}
+
+void AController::PawnPendingDestroy(APawn* InPawn)
+{
+    if (InPawn == Pawn)
+    {
+        UnPossess();
+    }
+}
+
+void AController::SetControlRotation(const FRotator& NewRotation)
+{
+    if (!NewRotation.ContainsNaN())
+    {
+        ControlRotation = NewRotation;
+    }
+}
+
+void AController::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (Pawn && !Pawn->IsPendingKillPending())
+    {
+        Pawn->FaceRotation(ControlRotation, DeltaSeconds);
+    }
+}
+
+void AController::EndPlay(EEndPlayReason::Type Reason)
+{
+    UnPossess();
+    Super::EndPlay(Reason);
 }

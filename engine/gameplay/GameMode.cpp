@@ -1,7 +1,11 @@
 #include "gameplay/GameMode.h"
 
+#include "gameplay/PlayerController.h"
+#include "gameplay/PlayerStart.h"
 #include "object/ClassBinder.h"
 #include "world/World.h"
+
+#include <algorithm>
 
 const FName MatchState::EnteringMap = "EnteringMap";
 const FName MatchState::WaitingToStart = "WaitingToStart";
@@ -21,7 +25,8 @@ ADefaultPawn::ADefaultPawn(const FObjectInitializer& ObjectInitializer) : APawn(
     RootComponent = CreateDefaultSubobject<USceneComponent>("CollisionComponent");
 }
 
-IMPLEMENT_CLASS(AGameSession, "/Script/Engine", "GameSession", "Game", CLASS_Transient | CLASS_NotPlaceable | CLASS_Config)
+IMPLEMENT_CLASS(AGameSession, "/Script/Engine", "GameSession", "Game",
+                CLASS_Transient | CLASS_NotPlaceable | CLASS_Config)
 void AGameSession::StaticBindReflection(TClassBinder<ThisClass>&) {}
 AGameSession::AGameSession(const FObjectInitializer& ObjectInitializer) : AInfo(ObjectInitializer) {}
 
@@ -30,7 +35,8 @@ bool AGameSession::HandleStartMatchRequest()
     return false;
 }
 
-IMPLEMENT_CLASS(AGameMode, "/Script/Engine", "GameMode", "Game", CLASS_Transient | CLASS_NotPlaceable | CLASS_Config)
+IMPLEMENT_CLASS(AGameMode, "/Script/Engine", "GameMode", "Game",
+                CLASS_Transient | CLASS_NotPlaceable | CLASS_Config)
 void AGameMode::StaticBindReflection(TClassBinder<ThisClass>& Bind)
 {
     using namespace Specifiers;
@@ -42,6 +48,7 @@ AGameMode::AGameMode(const FObjectInitializer& ObjectInitializer) : AInfo(Object
 {
     DefaultPawnClass = ADefaultPawn::StaticClass();
     GameSessionClass = AGameSession::StaticClass();
+    PlayerControllerClass = APlayerController::StaticClass();
 }
 
 void AGameMode::InitGame()
@@ -51,7 +58,8 @@ void AGameMode::InitGame()
         return;
     }
     UClass* SessionClass = GameSessionClass.Get() ? GameSessionClass.Get() : AGameSession::StaticClass();
-    GameSession = GetWorld()->SpawnActor<AGameSession>(SessionClass, FVector::ZeroVector, FRotator::ZeroRotator);
+    GameSession =
+        GetWorld()->SpawnActor<AGameSession>(SessionClass, FVector::ZeroVector, FRotator::ZeroRotator);
 }
 
 void AGameMode::StartPlay()
@@ -120,15 +128,79 @@ void AGameMode::HandleMatchIsWaitingToStart()
 
 void AGameMode::HandleMatchHasStarted()
 {
-    for (APlayerController* Player : PlayerControllers)
+    // Index loop: a pawn's begin-play may log another player in.
+    for (size_t Index = 0; Index < PlayerControllers.size(); ++Index)
     {
-        RestartPlayer(Player);
+        RestartPlayer(PlayerControllers[Index]);
     }
 }
 
 APlayerController* AGameMode::Login()
 {
+    UWorld* World = GetWorld();
+    UClass* ControllerClass =
+        PlayerControllerClass.Get() ? PlayerControllerClass.Get() : APlayerController::StaticClass();
+    auto* Player = World ? World->SpawnActor<APlayerController>(ControllerClass, FVector::ZeroVector,
+                                                                FRotator::ZeroRotator)
+                         : nullptr;
+    if (!Player)
+    {
+        return nullptr;
+    }
+    PlayerControllers.push_back(Player);
+    ++NumPlayers;
+    if (IsMatchInProgress())
+    {
+        RestartPlayer(Player);
+    }
+    return Player;
+}
+
+void AGameMode::Logout(AController* Exiting)
+{
+    const auto It = std::find(PlayerControllers.begin(), PlayerControllers.end(), Exiting);
+    if (It == PlayerControllers.end())
+    {
+        return;
+    }
+    PlayerControllers.erase(It);
+    --NumPlayers;
+}
+
+void AGameMode::RestartPlayer(APlayerController* NewPlayer)
+{
+    if (!NewPlayer || NewPlayer->GetPawn() || !DefaultPawnClass.Get() || !GetWorld())
+    {
+        return;
+    }
+    if (APawn* Pawn = SpawnDefaultPawnFor(NewPlayer, FindPlayerStart(NewPlayer)))
+    {
+        NewPlayer->Possess(Pawn);
+    }
+}
+
+AActor* AGameMode::FindPlayerStart(AController*)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return nullptr;
+    }
+    for (AActor* Actor : World->GetActors())
+    {
+        if (Actor->IsA(APlayerStart::StaticClass()) && !Actor->IsPendingKillPending())
+        {
+            return Actor;
+        }
+    }
     return nullptr;
 }
 
-void AGameMode::RestartPlayer(APlayerController*) {}
+APawn* AGameMode::SpawnDefaultPawnFor(AController*, AActor* StartSpot)
+{
+    const FVector Location = StartSpot ? StartSpot->GetActorLocation() : FVector::ZeroVector;
+    const FRotator Rotation(0.0f, StartSpot ? StartSpot->GetActorRotation().Yaw : 0.0f, 0.0f);
+    FActorSpawnParameters Parameters;
+    Parameters.Instigator = Instigator;
+    return GetWorld()->SpawnActor<APawn>(DefaultPawnClass.Get(), Location, Rotation, Parameters);
+}

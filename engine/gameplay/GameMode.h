@@ -4,6 +4,7 @@
 #include "object/SubclassOf.h"
 #include "world/Actor.h"
 
+class AController;
 class AGameSession;
 class APlayerController;
 
@@ -51,6 +52,7 @@ class AGameMode : public AInfo
     /// The pawn class spawned for each player who joins.
     TSubclassOf<APawn> DefaultPawnClass;
     TSubclassOf<AGameSession> GameSessionClass;
+    /// The controller class each player gets; APlayerController unless set.
     TSubclassOf<APlayerController> PlayerControllerClass;
     AGameSession* GameSession = nullptr;
     /// Holds the match in WaitingToStart until something starts it.
@@ -69,10 +71,18 @@ class AGameMode : public AInfo
     bool IsMatchInProgress() const { return MatchState == MatchState::InProgress; }
     const FName& GetMatchState() const { return MatchState; }
 
-    /// A player joins: spawns its controller. Before the match starts it waits for its pawn.
+    /// A player joins: spawns its controller of PlayerControllerClass and counts it in NumPlayers.
+    /// Before the match starts it waits for its pawn; once it runs, the player restarts at once.
     virtual APlayerController* Login();
-    /// Spawns the player's pawn of DefaultPawnClass at a player start and possesses it.
+    /// A player's controller leaves the world.
+    virtual void Logout(AController* Exiting);
+    /// Spawns the player's pawn of DefaultPawnClass at FindPlayerStart and possesses it, unless the
+    /// player already has a pawn or no pawn class is set.
     virtual void RestartPlayer(APlayerController* NewPlayer);
+    /// The first APlayerStart of the world, in spawn order; nullptr when there is none.
+    virtual AActor* FindPlayerStart(AController* Player);
+    /// At StartSpot's location facing its yaw, or at the origin facing +X without one.
+    virtual APawn* SpawnDefaultPawnFor(AController* NewPlayer, AActor* StartSpot);
     const std::vector<APlayerController*>& GetPlayerControllers() const { return PlayerControllers; }
 
 protected:

@@ -5,7 +5,10 @@
 IMPLEMENT_CLASS(UInputComponent, "/Script/Engine", "InputComponent", nullptr, CLASS_Transient)
 void UInputComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
 
-UInputComponent::UInputComponent(const FObjectInitializer& ObjectInitializer) : UActorComponent(ObjectInitializer) {}
+UInputComponent::UInputComponent(const FObjectInitializer& ObjectInitializer)
+    : UActorComponent(ObjectInitializer)
+{
+}
 
 int32 UInputComponent::DispatchAxis(const FName& AxisName, float Value)
 {
@@ -20,6 +23,13 @@ int32 UInputComponent::DispatchAxis(const FName& AxisName, float Value)
         }
     }
     return Called;
+}
+
+void UInputComponent::CallAxisBinding(int32 Index, float Value)
+{
+    FInputAxisBinding& Binding = AxisBindings[static_cast<size_t>(Index)];
+    Binding.AxisValue = Value;
+    Binding.Handler(Value);
 }
 
 int32 UInputComponent::DispatchAction(const FName& ActionName, EInputEvent KeyEvent)

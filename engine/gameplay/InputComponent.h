@@ -59,7 +59,8 @@ class UInputComponent : public UActorComponent
         return ActionBindings.back();
     }
     /// For content graphs: any callable.
-    FInputActionBinding& BindActionLambda(const FName& ActionName, EInputEvent KeyEvent, std::function<void()> Handler)
+    FInputActionBinding& BindActionLambda(const FName& ActionName, EInputEvent KeyEvent,
+                                          std::function<void()> Handler)
     {
         ActionBindings.push_back({ActionName, KeyEvent, std::move(Handler)});
         return ActionBindings.back();
@@ -68,6 +69,11 @@ class UInputComponent : public UActorComponent
     const std::vector<FInputAxisBinding>& GetAxisBindings() const { return AxisBindings; }
     const std::vector<FInputActionBinding>& GetActionBindings() const { return ActionBindings; }
     bool HasBindings() const { return !AxisBindings.empty() || !ActionBindings.empty(); }
+    int32 NumAxisBindings() const { return static_cast<int32>(AxisBindings.size()); }
+
+    /// Calls the axis binding at Index with Value, and keeps Value as its AxisValue.
+    /// [0 <= Index < NumAxisBindings()]
+    void CallAxisBinding(int32 Index, float Value);
 
     /// Calls every binding of that axis with Value; returns how many were called.
     int32 DispatchAxis(const FName& AxisName, float Value);

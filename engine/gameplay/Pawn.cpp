@@ -1,8 +1,9 @@
 #include "gameplay/Pawn.h"
 
 #include "gameplay/Controller.h"
+#include "gameplay/MovementComponent.h"
+#include "gameplay/PlayerController.h"
 #include "object/ClassBinder.h"
-#include "world/ActorScript.h"
 
 IMPLEMENT_CLASS(APawn, "/Script/Engine", "Pawn", "Game", CLASS_None)
 void APawn::StaticBindReflection(TClassBinder<ThisClass>&) {}
@@ -16,11 +17,26 @@ FRotator APawn::GetControlRotation() const
 
 void APawn::AddMovementInput(FVector WorldDirection, float ScaleValue, bool bForce)
 {
-    if (!bForce && IsMoveInputIgnored())
+    const FVector WorldAccel = WorldDirection * ScaleValue;
+    if (UPawnMovementComponent* Movement = GetMovementComponent())
+    {
+        Movement->AddInputVector(WorldAccel, bForce);
+        return;
+    }
+    Internal_AddMovementInput(WorldAccel, bForce);
+}
+
+void APawn::Internal_AddMovementInput(FVector WorldAccel, bool bForce)
+{
+    if ((!bForce && IsMoveInputIgnored()) || WorldAccel.ContainsNaN())
     {
         return;
     }
-    ControlInputVector += WorldDirection * ScaleValue;
+    const FVector Sum = ControlInputVector + WorldAccel;
+    if (!Sum.ContainsNaN())
+    {
+        ControlInputVector = Sum;
+    }
 }
 
 FVector APawn::ConsumeMovementInputVector()
@@ -32,31 +48,41 @@ FVector APawn::ConsumeMovementInputVector()
 
 void APawn::AddControllerYawInput(float Val)
 {
-    if (Val != 0.0f && Controller)
+    if (auto* Player = Cast<APlayerController>(Controller); Player && Val != 0.0f)
     {
-        FRotator Rotation = Controller->GetControlRotation();
-        Rotation.Yaw += Val;
-        Controller->SetControlRotation(Rotation);
+        Player->AddYawInput(Val);
     }
 }
 
 void APawn::AddControllerPitchInput(float Val)
 {
-    if (Val != 0.0f && Controller)
+    if (auto* Player = Cast<APlayerController>(Controller); Player && Val != 0.0f)
     {
-        FRotator Rotation = Controller->GetControlRotation();
-        Rotation.Pitch += Val;
-        Controller->SetControlRotation(Rotation);
+        Player->AddPitchInput(Val);
     }
 }
 
 void APawn::AddControllerRollInput(float Val)
 {
-    if (Val != 0.0f && Controller)
+    if (auto* Player = Cast<APlayerController>(Controller); Player && Val != 0.0f)
     {
-        FRotator Rotation = Controller->GetControlRotation();
-        Rotation.Roll += Val;
-        Controller->SetControlRotation(Rotation);
+        Player->AddRollInput(Val);
+    }
+}
+
+void APawn::FaceRotation(FRotator NewControlRotation, float)
+{
+    if (!bUseControllerRotationPitch && !bUseControllerRotationYaw && !bUseControllerRotationRoll)
+    {
+        return;
+    }
+    const FRotator Current = GetActorRotation();
+    const FRotator Target(bUseControllerRotationPitch ? NewControlRotation.Pitch : Current.Pitch,
+                          bUseControllerRotationYaw ? NewControlRotation.Yaw : Current.Yaw,
+                          bUseControllerRotationRoll ? NewControlRotation.Roll : Current.Roll);
+    if (Target != Current && !Target.ContainsNaN())
+    {
+        SetActorRotation(Target);
     }
 }
 
@@ -70,6 +96,15 @@ void APawn::PossessedBy(AController* NewController)
 void APawn::UnPossessed()
 {
     Controller = nullptr;
+}
+
+void APawn::EndPlay(EEndPlayReason::Type Reason)
+{
+    if (Controller)
+    {
+        Controller->PawnPendingDestroy(this);
+    }
+    Super::EndPlay(Reason);
 }
 
 FVector APawn::GetVelocity() const

@@ -28,9 +28,12 @@ const std::vector<FCompiledInClass>& GetEngineClassList()
         COMPILED_IN_CLASS(ADefaultPawn),
         COMPILED_IN_CLASS(ACharacter),
         COMPILED_IN_CLASS(AController),
+        COMPILED_IN_CLASS(APlayerController),
         COMPILED_IN_CLASS(AInfo),
         COMPILED_IN_CLASS(AGameSession),
         COMPILED_IN_CLASS(AGameMode),
+        COMPILED_IN_CLASS(APlayerStart),
+        COMPILED_IN_CLASS(AStaticBoxActor),
     };
     return Classes;
 }

@@ -2,6 +2,7 @@
 
 #include "object/ClassBinder.h"
 #include "world/ActorScript.h"
+#include "world/PrimitiveComponent.h"
 #include "world/World.h"
 
 IMPLEMENT_CLASS(AActor, "/Script/Engine", "Actor", "Engine", CLASS_None)
@@ -17,6 +18,7 @@ AActor::AActor(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInit
 void AActor::BeginPlay()
 {
     bActorHasBegunPlay = true;
+    SetLifeSpan(InitialLifeSpan);
     std::vector<UActorComponent*> Components;
     GetComponents(Components);
     for (UActorComponent* Component : Components)
@@ -109,7 +111,8 @@ void AActor::GetComponents(std::vector<UActorComponent*>& OutComponents) const
 
 bool AActor::Destroy(bool, bool)
 {
-    return DestroyWithCause(EDestroyCause::Destroyed);
+    const bool bFromHit = OwningWorld && OwningWorld->IsDispatchingHitFor(this);
+    return DestroyWithCause(bFromHit ? EDestroyCause::Hit : EDestroyCause::Destroyed);
 }
 
 bool AActor::DestroyWithCause(EDestroyCause Cause)
@@ -120,9 +123,40 @@ bool AActor::DestroyWithCause(EDestroyCause Cause)
 void AActor::SetLifeSpan(float InLifespan)
 {
     InitialLifeSpan = InLifespan;
+    if (!bActorHasBegunPlay || !OwningWorld)
+    {
+        return;
+    }
+    bHasLifeSpan = InLifespan > 0.0f && FMath::IsFinite(InLifespan);
+    LifeSpanEndSeconds = OwningWorld->GetPreciseTimeSeconds() + double(InLifespan);
 }
 
 float AActor::GetLifeSpan() const
 {
-    return InitialLifeSpan;
+    if (!bHasLifeSpan || !OwningWorld)
+    {
+        return 0.0f;
+    }
+    return static_cast<float>(FMath::Max(LifeSpanEndSeconds - OwningWorld->GetPreciseTimeSeconds(), 0.0));
+}
+
+void AActor::NotifyHit(UPrimitiveComponent*, AActor* Other, UPrimitiveComponent* OtherComp, bool, FVector,
+                       FVector, FVector, const FHitResult& Hit)
+{
+    if (FActorScript* Script = FindActorScript(*this))
+    {
+        Script->ReceiveHit(*this, Other, OtherComp, Hit);
+    }
+}
+
+void AActor::DispatchBlockingHit(UPrimitiveComponent* MyComp, UPrimitiveComponent* OtherComp, bool bSelfMoved,
+                                 const FHitResult& Hit)
+{
+    AActor* Other = OtherComp ? OtherComp->GetOwner() : nullptr;
+    NotifyHit(MyComp, Other, OtherComp, bSelfMoved, Hit.ImpactPoint, Hit.ImpactNormal, FVector::ZeroVector,
+              Hit);
+    if (!IsPendingKillPending() && MyComp)
+    {
+        MyComp->OnComponentHit.Broadcast(Other, OtherComp, FVector::ZeroVector, Hit);
+    }
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 class APawn;
+class UPrimitiveComponent;
 class UWorld;
+struct FHitResult;
 
 struct FActorTickFunction
 {
@@ -40,7 +42,8 @@ class AActor : public UObject
     explicit AActor(const FObjectInitializer& ObjectInitializer);
 
     FActorTickFunction PrimaryActorTick;
-    /// Seconds after begin-play at which the world destroys the actor; 0 lives for ever.
+    /// Seconds after begin-play at which the world destroys the actor (at the first frame that starts
+    /// then or later); 0 lives for ever.
     float InitialLifeSpan = 0.0f;
     /// The pawn responsible for what this actor does (the thrower of a bomb).
     APawn* Instigator = nullptr;
@@ -74,13 +77,26 @@ class AActor : public UObject
     T* FindComponentByClass() const;
 
     /// Asks the world to remove the actor; safe in the middle of a tick. Returns false only when the
-    /// actor is not in a world. The actor stays readable until the end of the frame.
+    /// actor is not in a world. The actor stays readable until the end of the frame. Called while a
+    /// blocking hit of this actor is dispatched, the cause is Hit; otherwise Destroyed.
     bool Destroy(bool bNetForce = false, bool bShouldModifyLevel = true);
     /// Destroy, with the reason the trace gives.
     bool DestroyWithCause(EDestroyCause Cause);
     bool IsPendingKillPending() const { return bPendingDestroy; }
+    /// Sets InitialLifeSpan; after begin-play it also restarts the count from now (0 or a value that
+    /// is not finite: lives for ever). [seconds]
     void SetLifeSpan(float InLifespan);
+    /// Seconds left before the life span ends; 0 when the actor lives for ever or has not begun play.
     float GetLifeSpan() const;
+
+    /// A blocking hit on MyComp, by this actor's move (bSelfMoved) or by Other's. Fires the class
+    /// graph's ReceiveHit; subclasses that override it call this version first.
+    virtual void NotifyHit(UPrimitiveComponent* MyComp, AActor* Other, UPrimitiveComponent* OtherComp,
+                           bool bSelfMoved, FVector HitLocation, FVector HitNormal, FVector NormalImpulse,
+                           const FHitResult& Hit);
+    /// NotifyHit, then (unless that destroyed the actor) MyComp's OnComponentHit.
+    void DispatchBlockingHit(UPrimitiveComponent* MyComp, UPrimitiveComponent* OtherComp, bool bSelfMoved,
+                             const FHitResult& Hit);
 
 protected:
     USceneComponent* RootComponent = nullptr;
@@ -91,8 +107,11 @@ private:
     AActor* Owner = nullptr;
     bool bActorHasBegunPlay = false;
     bool bPendingDestroy = false;
-    /// Frame on which the life span ends; 0 when the actor lives for ever.
-    int64 LifeSpanEndFrame = 0;
+    bool bHasLifeSpan = false;
+    /// Game time at which the life span ends. [seconds; only with bHasLifeSpan]
+    double LifeSpanEndSeconds = 0.0;
+    /// The last frame the world ticked this actor on, so that no actor ticks twice in one frame.
+    int64 LastTickedFrame = 0;
 };
 
 template <class T>

@@ -26,6 +26,15 @@ UWorld* UActorComponent::GetWorld() const
     return Owner ? Owner->GetWorld() : nullptr;
 }
 
+void UActorComponent::RegisterComponent()
+{
+    const AActor* Owner = GetOwner();
+    if (Owner && Owner->HasActorBegunPlay() && !bHasBegunPlay)
+    {
+        BeginPlay();
+    }
+}
+
 void UActorComponent::BeginPlay()
 {
     bHasBegunPlay = true;

@@ -23,6 +23,11 @@ class UActorComponent : public UObject
     AActor* GetOwner() const;
     UWorld* GetWorld() const;
 
+    /// Makes the component known to its world: primitives join its collision queries, and on an actor
+    /// already at play the component begins play. The world does it for the components an actor has
+    /// when it is spawned; components made later call it.
+    virtual void RegisterComponent();
+
     virtual void BeginPlay();
     virtual void TickComponent(float DeltaTime);
     virtual void EndPlay();

@@ -22,7 +22,8 @@ public:
         (void)DeltaSeconds;
     }
     /// A blocking hit on one of Self's components, by Self's movement or by another actor's.
-    virtual void ReceiveHit(AActor& Self, AActor* Other, UPrimitiveComponent* OtherComp, const FHitResult& Hit)
+    virtual void ReceiveHit(AActor& Self, AActor* Other, UPrimitiveComponent* OtherComp,
+                            const FHitResult& Hit)
     {
         (void)Self;
         (void)Other;

@@ -4,6 +4,7 @@
 #include "world/Actor.h"
 #include "world/PrimitiveComponent.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -12,7 +13,45 @@ bool HasHitSignature(const UFunction& Function)
 {
     const auto& P = Function.GetParams();
     return Function.NumInputParams() == 4 && P[0]->Kind == EPropertyKind::Object &&
-           P[1]->Kind == EPropertyKind::Object && P[2]->StructName == "Vector" && P[3]->StructName == "HitResult";
+           P[1]->Kind == EPropertyKind::Object && P[2]->StructName == "Vector" &&
+           P[3]->StructName == "HitResult";
+}
+
+void FillHitParams(const UFunction& Function, void* Parms, AActor* OtherActor, UPrimitiveComponent* OtherComp,
+                   const FVector& NormalImpulse, const FHitResult& Hit)
+{
+    const auto& P = Function.GetParams();
+    P[0]->SetObjectValue(P[0]->ParamPtr(Parms), OtherActor);
+    P[1]->SetObjectValue(P[1]->ParamPtr(Parms), OtherComp);
+    *static_cast<FVector*>(P[2]->ParamPtr(Parms)) = NormalImpulse;
+    *static_cast<FHitResult*>(P[3]->ParamPtr(Parms)) = Hit;
+}
+
+/// Calls through ProcessEvent with the parameter block on the stack, so that hits every frame (a
+/// character pushing against a wall) cost no allocation.
+void CallHitFunction(UObject* Object, UFunction* Function, AActor* OtherActor, UPrimitiveComponent* OtherComp,
+                     const FVector& NormalImpulse, const FHitResult& Hit)
+{
+    // Bytes; the four hit parameters take about 150.
+    constexpr int32 LocalBlockSize = 512;
+    alignas(std::max_align_t) unsigned char Local[LocalBlockSize];
+    if (Function->ParmsSize > LocalBlockSize || Function->ParmsAlignment > int32(alignof(std::max_align_t)))
+    {
+        FFunctionParams Params(Function);
+        FillHitParams(*Function, Params.GetData(), OtherActor, OtherComp, NormalImpulse, Hit);
+        Params.Call(Object);
+        return;
+    }
+    for (const auto& Param : Function->GetParams())
+    {
+        Param->InitializeValue(Param->ParamPtr(Local));
+    }
+    FillHitParams(*Function, Local, OtherActor, OtherComp, NormalImpulse, Hit);
+    Object->ProcessEvent(Function, Local);
+    for (const auto& Param : Function->GetParams())
+    {
+        Param->DestroyValue(Param->ParamPtr(Local));
+    }
 }
 } // namespace
 
@@ -39,24 +78,18 @@ void FComponentHitSignature::RemoveAll(UObject* Object)
     Bindings.swap(Kept);
 }
 
-void FComponentHitSignature::Broadcast(AActor* OtherActor, UPrimitiveComponent* OtherComp, FVector NormalImpulse,
-                                       const FHitResult& Hit) const
+void FComponentHitSignature::Broadcast(AActor* OtherActor, UPrimitiveComponent* OtherComp,
+                                       FVector NormalImpulse, const FHitResult& Hit) const
 {
-    // Copy: a handler may destroy what owns this event.
-    const std::vector<FBinding> Current = Bindings;
-    for (const FBinding& Binding : Current)
+    // Index loop: a handler may add or remove bindings. The event itself outlives the call, because
+    // the world removes destroyed actors only at the end of the frame.
+    for (size_t Index = 0; Index < Bindings.size(); ++Index)
     {
-        UFunction* Function = Binding.Object ? Binding.Object->FindFunction(Binding.FunctionName) : nullptr;
-        if (!Function || !HasHitSignature(*Function))
+        UObject* Object = Bindings[Index].Object;
+        UFunction* Function = Object ? Object->FindFunction(Bindings[Index].FunctionName) : nullptr;
+        if (Function && HasHitSignature(*Function))
         {
-            continue;
+            CallHitFunction(Object, Function, OtherActor, OtherComp, NormalImpulse, Hit);
         }
-        FFunctionParams Params(Function);
-        const auto& P = Function->GetParams();
-        P[0]->SetObjectValue(P[0]->ParamPtr(Params.GetData()), OtherActor);
-        P[1]->SetObjectValue(P[1]->ParamPtr(Params.GetData()), OtherComp);
-        *static_cast<FVector*>(P[2]->ParamPtr(Params.GetData())) = NormalImpulse;
-        *static_cast<FHitResult*>(P[3]->ParamPtr(Params.GetData())) = Hit;
-        Params.Call(Binding.Object);
     }
 }

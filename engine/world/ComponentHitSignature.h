@@ -18,7 +18,8 @@ public:
     bool IsBound() const { return !Bindings.empty(); }
     int32 NumBindings() const { return static_cast<int32>(Bindings.size()); }
 
-    void Broadcast(AActor* OtherActor, UPrimitiveComponent* OtherComp, FVector NormalImpulse, const FHitResult& Hit) const;
+    void Broadcast(AActor* OtherActor, UPrimitiveComponent* OtherComp, FVector NormalImpulse,
+                   const FHitResult& Hit) const;
 
 private:
     struct FBinding

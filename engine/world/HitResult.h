@@ -16,6 +16,9 @@ struct FHitResult
     float Time = 1.0f;
     /// World units from the start of the move to Location.
     float Distance = 0.0f;
+    /// How deep the moving shape started inside the other, along Normal; 0 unless bStartPenetrating.
+    /// [world units, >= 0]
+    float PenetrationDepth = 0.0f;
     /// Where the moving shape's centre stopped.
     FVector Location;
     FVector ImpactPoint;

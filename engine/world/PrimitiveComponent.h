@@ -1,5 +1,7 @@
 #pragma once
 
+#include "world/CollisionProfile.h"
+#include "world/CollisionShape.h"
 #include "world/ComponentHitSignature.h"
 #include "world/SceneComponent.h"
 
@@ -9,13 +11,39 @@ class UPrimitiveComponent : public USceneComponent
     DECLARE_CLASS(UPrimitiveComponent, USceneComponent)
     explicit UPrimitiveComponent(const FObjectInitializer& ObjectInitializer);
 
-    /// Selects the collision profile by name ("Projectile", "Pawn", "BlockAll", ...).
-    void SetCollisionProfileName(const FName& InCollisionProfileName) { CollisionProfileName = InCollisionProfileName; }
-    const FName& GetCollisionProfileName() const { return CollisionProfileName; }
+    /// The body's collision settings; "BlockAll" unless set.
+    FBodyInstance BodyInstance;
 
-    /// Fired on this component's blocking hits.
+    /// Selects the collision profile by name ("Projectile", "Pawn", "BlockAll", ...). An unknown name
+    /// collides as "NoCollision"; IsCollisionProfileKnown tells the two apart.
+    void SetCollisionProfileName(const FName& InCollisionProfileName)
+    {
+        BodyInstance.SetCollisionProfileName(InCollisionProfileName);
+    }
+    const FName& GetCollisionProfileName() const { return BodyInstance.GetCollisionProfileName(); }
+    const FCollisionProfile& GetCollisionProfile() const { return BodyInstance.GetCollisionProfile(); }
+    bool IsCollisionProfileKnown() const { return BodyInstance.IsCollisionProfileKnown(); }
+    ECollisionChannel GetCollisionObjectType() const { return GetCollisionProfile().ObjectType; }
+
+    /// The body's shape at the component's location; none for components without a simple shape.
+    virtual FCollisionShape GetCollisionShape() const { return FCollisionShape(); }
+
+    /// Sweeps the body along Delta against the other actors' bodies (see UWorld::SweepComponent), stops
+    /// at the first blocking contact and dispatches the hit (see DispatchBlockingHit).
+    bool MoveComponent(const FVector& Delta, const FRotator& NewRotation, bool bSweep,
+                       FHitResult* OutHit = nullptr) override;
+
+    /// Tells both sides of a blocking hit that this component's move made: first Owner (its class
+    /// graph's ReceiveHit, then this component's OnComponentHit), then the actor hit, with the hit
+    /// seen from its side. A side already being destroyed is skipped. Destroy() called from any of it
+    /// on either actor is reported as caused by the hit.
+    void DispatchBlockingHit(AActor& Owner, const FHitResult& BlockingHit);
+
+    void RegisterComponent() override;
+
+    /// Fired on this component's blocking hits, whichever side moved.
     FComponentHitSignature OnComponentHit;
-
-private:
-    FName CollisionProfileName = "BlockAll";
 };
+
+/// The hit as the other side sees it: normals reversed, Actor and Component naming the mover.
+FHitResult GetReversedHit(const FHitResult& Hit, AActor* Mover, UPrimitiveComponent* MoverComponent);

@@ -1,11 +1,15 @@
 #include "world/SceneComponent.h"
 
 #include "object/ClassBinder.h"
+#include "world/HitResult.h"
 
 IMPLEMENT_CLASS(USceneComponent, "/Script/Engine", "SceneComponent", nullptr, CLASS_None)
 void USceneComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
 
-USceneComponent::USceneComponent(const FObjectInitializer& ObjectInitializer) : UActorComponent(ObjectInitializer) {}
+USceneComponent::USceneComponent(const FObjectInitializer& ObjectInitializer)
+    : UActorComponent(ObjectInitializer)
+{
+}
 
 FVector USceneComponent::GetComponentLocation() const
 {
@@ -40,7 +44,8 @@ void USceneComponent::SetWorldLocation(const FVector& NewLocation)
     const FRotationMatrix M(ParentRotation);
     const FVector Offset = NewLocation - Origin;
     // The rows of a rotation matrix are orthonormal: the inverse is the transpose.
-    RelativeLocation = FVector(Offset | M.Axes[EAxis::X], Offset | M.Axes[EAxis::Y], Offset | M.Axes[EAxis::Z]);
+    RelativeLocation =
+        FVector(Offset | M.Axes[EAxis::X], Offset | M.Axes[EAxis::Y], Offset | M.Axes[EAxis::Z]);
 }
 
 void USceneComponent::SetWorldRotation(const FRotator& NewRotation)
@@ -59,6 +64,25 @@ void USceneComponent::SetWorldLocationAndRotation(const FVector& NewLocation, co
 {
     SetWorldLocation(NewLocation);
     SetWorldRotation(NewRotation);
+}
+
+bool USceneComponent::MoveComponent(const FVector& Delta, const FRotator& NewRotation, bool,
+                                    FHitResult* OutHit)
+{
+    const FVector Start = GetComponentLocation();
+    if (OutHit)
+    {
+        *OutHit = FHitResult();
+        OutHit->TraceStart = Start;
+        OutHit->TraceEnd = Start + Delta;
+        OutHit->Location = Start + Delta;
+    }
+    if (Delta.ContainsNaN() || NewRotation.ContainsNaN())
+    {
+        return false;
+    }
+    SetWorldLocationAndRotation(Start + Delta, NewRotation);
+    return true;
 }
 
 void USceneComponent::AttachTo(USceneComponent* Parent, const FName& SocketName)

@@ -2,6 +2,8 @@
 
 #include "world/ActorComponent.h"
 
+struct FHitResult;
+
 /// A component with a place in the world. An attached component's place is relative to its parent
 /// (at the parent's socket, when it names one); a root component's relative place is its world place.
 class USceneComponent : public UActorComponent
@@ -19,6 +21,13 @@ class USceneComponent : public UActorComponent
     void SetWorldLocation(const FVector& NewLocation);
     void SetWorldRotation(const FRotator& NewRotation);
     void SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
+    FVector GetForwardVector() const { return GetComponentRotation().Vector(); }
+
+    /// Moves by Delta and turns to NewRotation. A scene component has no body, so it never sweeps;
+    /// primitive components stop at the first blocking body when bSweep is set. False, and no move,
+    /// when Delta or NewRotation is not finite. OutHit (optional) receives the blocking hit, if any.
+    virtual bool MoveComponent(const FVector& Delta, const FRotator& NewRotation, bool bSweep,
+                               FHitResult* OutHit = nullptr);
 
     void AttachTo(USceneComponent* Parent, const FName& SocketName = FName());
     USceneComponent* GetAttachParent() const { return AttachParent; }

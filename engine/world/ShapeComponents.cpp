@@ -4,7 +4,8 @@
 
 IMPLEMENT_CLASS(USphereComponent, "/Script/Engine", "SphereComponent", nullptr, CLASS_None)
 void USphereComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
-USphereComponent::USphereComponent(const FObjectInitializer& ObjectInitializer) : UPrimitiveComponent(ObjectInitializer)
+USphereComponent::USphereComponent(const FObjectInitializer& ObjectInitializer)
+    : UPrimitiveComponent(ObjectInitializer)
 {
 }
 
@@ -17,4 +18,7 @@ UCapsuleComponent::UCapsuleComponent(const FObjectInitializer& ObjectInitializer
 
 IMPLEMENT_CLASS(UBoxComponent, "/Script/Engine", "BoxComponent", nullptr, CLASS_None)
 void UBoxComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
-UBoxComponent::UBoxComponent(const FObjectInitializer& ObjectInitializer) : UPrimitiveComponent(ObjectInitializer) {}
+UBoxComponent::UBoxComponent(const FObjectInitializer& ObjectInitializer)
+    : UPrimitiveComponent(ObjectInitializer)
+{
+}

@@ -11,6 +11,7 @@ class USphereComponent : public UPrimitiveComponent
     void InitSphereRadius(float InSphereRadius) { SphereRadius = InSphereRadius; }
     void SetSphereRadius(float InSphereRadius) { SphereRadius = InSphereRadius; }
     float GetScaledSphereRadius() const { return SphereRadius; }
+    FCollisionShape GetCollisionShape() const override { return FCollisionShape::MakeSphere(SphereRadius); }
 
     float SphereRadius = 32.0f;
 };
@@ -28,6 +29,10 @@ class UCapsuleComponent : public UPrimitiveComponent
     }
     float GetScaledCapsuleRadius() const { return CapsuleRadius; }
     float GetScaledCapsuleHalfHeight() const { return CapsuleHalfHeight; }
+    FCollisionShape GetCollisionShape() const override
+    {
+        return FCollisionShape::MakeCapsule(CapsuleRadius, CapsuleHalfHeight);
+    }
 
     float CapsuleRadius = 22.0f;
     float CapsuleHalfHeight = 44.0f;
@@ -41,6 +46,8 @@ class UBoxComponent : public UPrimitiveComponent
 
     void InitBoxExtent(const FVector& InBoxExtent) { BoxExtent = InBoxExtent; }
     FVector GetScaledBoxExtent() const { return BoxExtent; }
+    /// Axis-aligned: the component's rotation does not turn the box.
+    FCollisionShape GetCollisionShape() const override { return FCollisionShape::MakeBox(BoxExtent); }
 
     FVector BoxExtent{32.0f, 32.0f, 32.0f};
 };

@@ -1,15 +1,43 @@
 #include "world/World.h"
 
+#include "gameplay/Controller.h"
+#include "gameplay/GameMode.h"
 #include "object/ClassBinder.h"
+#include "runtime/Engine.h"
+#include "world/PrimitiveComponent.h"
 
 #include <algorithm>
 
 IMPLEMENT_CLASS(UWorld, "/Script/Engine", "World", nullptr, CLASS_Transient)
 void UWorld::StaticBindReflection(TClassBinder<ThisClass>&) {}
 
+namespace
+{
+/// A life span ends on the first frame that starts no earlier than this fraction of a step before its
+/// end, so that a span that is a whole number of steps ends on that frame despite the step's rounding.
+constexpr double LifeSpanToleranceInSteps = 1e-3;
+} // namespace
+
 UWorld::UWorld(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInitializer) {}
 
-UWorld::~UWorld() = default;
+UWorld::~UWorld()
+{
+    if (GEngine && GEngine->GameTimeSource == &TimeSeconds)
+    {
+        GEngine->GameTimeSource = nullptr;
+    }
+    // End play while the world is whole; the object system then deletes the actors with the world.
+    for (size_t Index = Actors.size(); Index-- > 0;)
+    {
+        AActor* Actor = Actors[Index];
+        if (Actor->HasActorBegunPlay())
+        {
+            Actor->EndPlay(EEndPlayReason::RemovedFromWorld);
+        }
+    }
+    Listeners.clear();
+    Primitives.clear();
+}
 
 AActor* UWorld::SpawnActor(UClass* Class, const FVector& Location, const FRotator& Rotation,
                            const FActorSpawnParameters& SpawnParameters)
@@ -28,6 +56,13 @@ AActor* UWorld::SpawnActor(UClass* Class, const FVector& Location, const FRotato
     Actor->Instigator = SpawnParameters.Instigator;
     Actor->SetActorLocationAndRotation(Location, Rotation);
     Actors.push_back(Actor);
+    for (UObject* Inner : Actor->GetInnerObjects())
+    {
+        if (auto* Component = Cast<UActorComponent>(Inner))
+        {
+            Component->RegisterComponent();
+        }
+    }
     for (FListener* Listener : Listeners)
     {
         Listener->OnActorSpawned(*Actor);
@@ -39,9 +74,39 @@ AActor* UWorld::SpawnActor(UClass* Class, const FVector& Location, const FRotato
     return Actor;
 }
 
+AGameMode* UWorld::SetupGame(UClass* GameModeClass)
+{
+    if (!GameModeClass || !GameModeClass->IsChildOf(AGameMode::StaticClass()))
+    {
+        return nullptr;
+    }
+    auto* Mode = SpawnActor<AGameMode>(GameModeClass, FVector::ZeroVector, FRotator::ZeroRotator);
+    if (!Mode)
+    {
+        return nullptr;
+    }
+    SetGameMode(Mode);
+    Mode->InitGame();
+    Mode->Login();
+    return Mode;
+}
+
 void UWorld::BeginPlay()
 {
+    if (bBegunPlay)
+    {
+        return;
+    }
     bBegunPlay = true;
+    if (GEngine)
+    {
+        GEngine->GameTimeSource = &TimeSeconds;
+    }
+    if (GameMode)
+    {
+        GameMode->StartPlay();
+        return;
+    }
     BeginPlayForActors();
 }
 
@@ -64,31 +129,79 @@ void UWorld::BeginPlayFor(AActor& Actor)
 
 void UWorld::Tick(float DeltaSeconds)
 {
-    ++FrameNumber;
+    if (!bBegunPlay || !FMath::IsFinite(DeltaSeconds) || DeltaSeconds < 0.0f)
+    {
+        return;
+    }
+    AdvanceClock(DeltaSeconds);
     bInTick = true;
+    EndExpiredLifeSpans();
+    // Index loops: a tick may spawn. Controllers first, so that their pawns move on this frame's input.
     for (size_t I = 0; I < Actors.size(); ++I)
     {
-        AActor* Actor = Actors[I];
-        if (Actor->IsPendingKillPending() || !Actor->HasActorBegunPlay())
+        if (Actors[I]->IsA(AController::StaticClass()))
         {
-            continue;
-        }
-        if (Actor->PrimaryActorTick.bCanEverTick)
-        {
-            Actor->Tick(DeltaSeconds);
-        }
-        for (UObject* Inner : Actor->GetInnerObjects())
-        {
-            auto* Component = Cast<UActorComponent>(Inner);
-            if (Component && Component->PrimaryComponentTick.bCanEverTick && !Actor->IsPendingKillPending())
-            {
-                Component->TickComponent(DeltaSeconds);
-            }
+            TickActor(*Actors[I], DeltaSeconds);
         }
     }
+    for (size_t I = 0; I < Actors.size(); ++I)
+    {
+        TickActor(*Actors[I], DeltaSeconds);
+    }
     bInTick = false;
-    TimeSeconds += DeltaSeconds;
+    PreciseTimeSeconds = RunStartSeconds + double(FrameNumber - RunFirstFrame + 1) * double(RunDeltaSeconds);
+    TimeSeconds = static_cast<float>(PreciseTimeSeconds);
     RemovePendingActors();
+}
+
+void UWorld::AdvanceClock(float DeltaSeconds)
+{
+    ++FrameNumber;
+    if (DeltaSeconds != RunDeltaSeconds)
+    {
+        RunStartSeconds = PreciseTimeSeconds;
+        RunFirstFrame = FrameNumber;
+        RunDeltaSeconds = DeltaSeconds;
+    }
+    FrameStartSeconds = RunStartSeconds + double(FrameNumber - RunFirstFrame) * double(RunDeltaSeconds);
+    PreciseTimeSeconds = FrameStartSeconds;
+    TimeSeconds = static_cast<float>(PreciseTimeSeconds);
+    CurrentDeltaSeconds = DeltaSeconds;
+}
+
+void UWorld::EndExpiredLifeSpans()
+{
+    const double Now = FrameStartSeconds + LifeSpanToleranceInSteps * double(CurrentDeltaSeconds);
+    for (size_t I = 0; I < Actors.size(); ++I)
+    {
+        AActor& Actor = *Actors[I];
+        if (Actor.bHasLifeSpan && !Actor.bPendingDestroy && Actor.LifeSpanEndSeconds <= Now)
+        {
+            DestroyActor(&Actor, EDestroyCause::LifeSpan);
+        }
+    }
+}
+
+void UWorld::TickActor(AActor& Actor, float DeltaSeconds)
+{
+    if (Actor.LastTickedFrame == FrameNumber || Actor.IsPendingKillPending() || !Actor.HasActorBegunPlay())
+    {
+        return;
+    }
+    Actor.LastTickedFrame = FrameNumber;
+    if (Actor.PrimaryActorTick.bCanEverTick)
+    {
+        Actor.Tick(DeltaSeconds);
+    }
+    const std::vector<UObject*>& Inners = Actor.GetInnerObjects();
+    for (size_t I = 0; I < Inners.size() && !Actor.IsPendingKillPending(); ++I)
+    {
+        auto* Component = Cast<UActorComponent>(Inners[I]);
+        if (Component && Component->PrimaryComponentTick.bCanEverTick && Component->HasBegunPlay())
+        {
+            Component->TickComponent(DeltaSeconds);
+        }
+    }
 }
 
 bool UWorld::DestroyActor(AActor* Actor, EDestroyCause Cause)
@@ -102,6 +215,7 @@ bool UWorld::DestroyActor(AActor* Actor, EDestroyCause Cause)
         return true;
     }
     Actor->bPendingDestroy = true;
+    Actor->bHasLifeSpan = false;
     for (FListener* Listener : Listeners)
     {
         Listener->OnActorDestroyed(*Actor, Cause);
@@ -111,7 +225,8 @@ bool UWorld::DestroyActor(AActor* Actor, EDestroyCause Cause)
         Actor->EndPlay(EEndPlayReason::Destroyed);
     }
     PendingDestroy.push_back(Actor);
-    if (!bInTick)
+    // A hit handler's caller still holds the actor and its components: keep them until a frame ends.
+    if (!bInTick && HitDepth == 0)
     {
         RemovePendingActors();
     }
@@ -120,12 +235,41 @@ bool UWorld::DestroyActor(AActor* Actor, EDestroyCause Cause)
 
 void UWorld::RemovePendingActors()
 {
-    for (AActor* Actor : PendingDestroy)
+    // Index loop: a destructor may not spawn, but EndPlay of one actor may destroy another.
+    for (size_t I = 0; I < PendingDestroy.size(); ++I)
     {
+        AActor* Actor = PendingDestroy[I];
+        Primitives.erase(std::remove_if(Primitives.begin(), Primitives.end(),
+                                        [Actor](UPrimitiveComponent* P) { return P->GetOwner() == Actor; }),
+                         Primitives.end());
         Actors.erase(std::find(Actors.begin(), Actors.end(), Actor));
+        if (GameMode == Actor)
+        {
+            GameMode = nullptr;
+        }
         DestroyObject(Actor);
     }
     PendingDestroy.clear();
+}
+
+void UWorld::RegisterPrimitive(UPrimitiveComponent* Primitive)
+{
+    if (Primitive && std::find(Primitives.begin(), Primitives.end(), Primitive) == Primitives.end())
+    {
+        Primitives.push_back(Primitive);
+    }
+}
+
+bool UWorld::IsDispatchingHitFor(const AActor* Actor) const
+{
+    for (int32 Depth = 0; Depth < HitDepth && Depth < MaxHitDepth; ++Depth)
+    {
+        if (Actor && (HitActors[Depth][0] == Actor || HitActors[Depth][1] == Actor))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 AActor* UWorld::FindActorByName(const FName& Name) const
@@ -143,4 +287,27 @@ AActor* UWorld::FindActorByName(const FName& Name) const
 void UWorld::RemoveListener(FListener* Listener)
 {
     Listeners.erase(std::remove(Listeners.begin(), Listeners.end(), Listener), Listeners.end());
+}
+
+FScopedHitDispatch::FScopedHitDispatch(UWorld* InWorld, AActor* A, AActor* B) : World(InWorld)
+{
+    if (!World)
+    {
+        return;
+    }
+    if (World->HitDepth < UWorld::MaxHitDepth)
+    {
+        World->HitActors[World->HitDepth][0] = A;
+        World->HitActors[World->HitDepth][1] = B;
+    }
+    ++World->HitDepth;
+    bPushed = true;
+}
+
+FScopedHitDispatch::~FScopedHitDispatch()
+{
+    if (bPushed)
+    {
+        --World->HitDepth;
+    }
 }

@@ -5,6 +5,9 @@
 #include <vector>
 
 class AGameMode;
+class UPrimitiveComponent;
+struct FCollisionProfile;
+struct FHitResult;
 
 struct FActorSpawnParameters
 {
@@ -14,11 +17,18 @@ struct FActorSpawnParameters
     APawn* Instigator = nullptr;
 };
 
-/// A level at play: its actors, a fixed-step clock and the game mode.
+/// A level at play: its actors, a fixed-step clock, gravity, collision queries and the game mode.
 ///
 /// Frames advance by a fixed step. Frame N (1 for the first tick) starts at game time (N - 1) * step,
 /// computed from the frame number, never by summing steps, so life spans end on the same frame
-/// whatever the step's rounding.
+/// whatever the step's rounding. A test that passes its own step to Tick starts a new run of frames
+/// at the time the last frame ended; within a run of one step the same rule holds.
+///
+/// Each frame: life spans that have run out end (cause LifeSpan), then controllers tick (so that a
+/// pawn moves on this frame's input), then every other actor in spawn order, each actor's ticking
+/// components right after it; actors spawned during the frame begin play at once and tick later in
+/// the same frame. Actors destroyed during the frame stop ticking, stay readable, and are removed at
+/// its end.
 class UWorld : public UObject
 {
     DECLARE_CLASS(UWorld, UObject)
@@ -35,30 +45,73 @@ class UWorld : public UObject
         return Cast<T>(SpawnActor(Class, Location, Rotation, SpawnParameters));
     }
 
-    /// Starts play: the game mode's StartPlay, which begins play for every actor placed so far.
+    /// Makes the level's game mode of GameModeClass (a subclass of AGameMode), calls its InitGame and
+    /// logs one player in. Returns the game mode, or nullptr for a class that is not one.
+    AGameMode* SetupGame(UClass* GameModeClass);
+
+    /// Starts play: the game mode's StartPlay (which begins play for the actors placed so far), or,
+    /// without a game mode, begin-play for every actor. From here on on-screen messages carry this
+    /// world's game time.
     void BeginPlay();
     bool HasBegunPlay() const { return bBegunPlay; }
     /// Begins play for every actor that has not yet. Called by the game mode's StartPlay.
     void BeginPlayForActors();
 
-    /// One frame of DeltaSeconds (the world's fixed step unless a test passes another).
+    /// One frame of DeltaSeconds (the world's fixed step unless a test passes another). Before play
+    /// begins, or with a step that is negative or not finite, no frame passes.
     void Tick(float DeltaSeconds);
     void Tick() { Tick(FixedDeltaSeconds); }
 
-    /// Removes an actor at the end of the current frame (at once outside a frame).
+    /// Removes an actor at the end of the current frame (at once outside a frame, unless a hit is
+    /// being dispatched: then at the end of the next frame). Listeners hear of it at once.
     bool DestroyActor(AActor* Actor, EDestroyCause Cause = EDestroyCause::Destroyed);
 
-    /// Seconds since play began, at the start of the current frame.
+    /// Game seconds: during a frame, the time that frame started; between frames, the time the next
+    /// one starts. 0 before the first frame.
     float GetTimeSeconds() const { return TimeSeconds; }
+    /// GetTimeSeconds without the rounding to float, for timers.
+    double GetPreciseTimeSeconds() const { return PreciseTimeSeconds; }
+    /// Start of the frame being ticked, or of the last one ticked; 0 before the first frame.
+    float GetFrameStartSeconds() const { return static_cast<float>(FrameStartSeconds); }
+    /// Frames ticked so far; during a frame, that frame's number (1 for the first).
     int64 GetFrameNumber() const { return FrameNumber; }
     float GetDeltaSeconds() const { return FixedDeltaSeconds; }
     void SetFixedDeltaSeconds(float Seconds) { FixedDeltaSeconds = Seconds; }
+
+    /// World units per second squared, along Z.
+    float GetGravityZ() const { return GravityZ; }
+    void SetGravityZ(float InGravityZ) { GravityZ = InGravityZ; }
 
     const std::vector<AActor*>& GetActors() const { return Actors; }
     AActor* FindActorByName(const FName& Name) const;
 
     AGameMode* GetAuthGameMode() const { return GameMode; }
     void SetGameMode(AGameMode* InGameMode) { GameMode = InGameMode; }
+
+    // Collision. Queries test a sphere moved in a straight line against the bodies of every registered
+    // primitive of other actors (spheres, capsules, boxes), skipping actors being destroyed and bodies
+    // that do not block the query's profile both ways. A contact at the very start of the move that
+    // the move leads out of (or along) is not a hit, so bodies can leave what they touch. The first
+    // blocking contact wins; of equal ones, the body registered first. A linear scan: cost grows with
+    // the number of bodies.
+
+    /// Sweeps a sphere of Radius (world units) with the profile named ProfileName ("NoCollision" when
+    /// unknown). True, with OutHit filled (Actor and Component included), on a blocking hit.
+    bool SweepSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
+                              const FName& ProfileName, const AActor* IgnoreActor = nullptr) const;
+    bool SweepSphere(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
+                     const FCollisionProfile& Profile, const AActor* IgnoreActor) const;
+    /// Sweeps Mover's body from Start to End, ignoring Mover's own actor. A sphere is swept as it is; a
+    /// capsule as three spheres of its radius (its cap centres and its centre), the earliest contact
+    /// winning; a box as the sphere inside it. OutHit's locations are Mover's centre.
+    bool SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover, const FVector& Start,
+                        const FVector& End) const;
+    /// Adds a primitive to the collision queries; once is enough, repeats are ignored.
+    void RegisterPrimitive(UPrimitiveComponent* Primitive);
+    int32 NumRegisteredPrimitives() const { return static_cast<int32>(Primitives.size()); }
+
+    /// Is a blocking hit that involves Actor being dispatched right now?
+    bool IsDispatchingHitFor(const AActor* Actor) const;
 
     /// Told of every spawn and every destruction, for traces.
     struct FListener
@@ -75,16 +128,52 @@ class UWorld : public UObject
     void RemoveListener(FListener* Listener);
 
 private:
+    friend class FScopedHitDispatch;
+
+    void AdvanceClock(float DeltaSeconds);
+    void EndExpiredLifeSpans();
+    void TickActor(AActor& Actor, float DeltaSeconds);
     void RemovePendingActors();
     void BeginPlayFor(AActor& Actor);
 
     std::vector<AActor*> Actors;
     std::vector<AActor*> PendingDestroy;
+    std::vector<UPrimitiveComponent*> Primitives;
     std::vector<FListener*> Listeners;
     AGameMode* GameMode = nullptr;
     float FixedDeltaSeconds = 1.0f / 60.0f;
+    float GravityZ = -980.0f;
+
     float TimeSeconds = 0.0f;
+    double PreciseTimeSeconds = 0.0;
+    double FrameStartSeconds = 0.0;
+    /// The step of the frame being ticked, or of the last one.
+    float CurrentDeltaSeconds = 0.0f;
     int64 FrameNumber = 0;
+    // The current run of frames of one step: frame RunFirstFrame started at RunStartSeconds.
+    double RunStartSeconds = 0.0;
+    int64 RunFirstFrame = 0;
+    float RunDeltaSeconds = -1.0f;
+
+    /// The two actors of each blocking hit being dispatched, innermost last. [depth <= MaxHitDepth]
+    static constexpr int32 MaxHitDepth = 8;
+    AActor* HitActors[MaxHitDepth][2] = {};
+    int32 HitDepth = 0;
+
     bool bBegunPlay = false;
     bool bInTick = false;
+};
+
+/// Marks a blocking hit between A and B as being dispatched, for as long as it lives.
+class FScopedHitDispatch
+{
+public:
+    FScopedHitDispatch(UWorld* InWorld, AActor* A, AActor* B);
+    ~FScopedHitDispatch();
+    FScopedHitDispatch(const FScopedHitDispatch&) = delete;
+    FScopedHitDispatch& operator=(const FScopedHitDispatch&) = delete;
+
+private:
+    UWorld* World;
+    bool bPushed = false;
 };

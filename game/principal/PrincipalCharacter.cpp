@@ -1,0 +1,229 @@
+#include "principal/PrincipalCharacter.h"
+
+#include "player/TibbetCharacter.h"
+#include "principal/PathWaypoint.h"
+#include "principal/PrincipalStateMachine.h"
+#include "principal/SteeringBehaviors.h"
+#include "principal/WanderState.h"
+
+IMPLEMENT_CLASS(APrincipalCharacter, SKARNET_PACKAGE, "PrincipalCharacter", nullptr, CLASS_None)
+void APrincipalCharacter::StaticBindReflection(TClassBinder<ThisClass>& Bind)
+{
+    using namespace Specifiers;
+    BIND_PROPERTY(SightAngle, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(Steering, None);
+    BIND_PROPERTY(MaxForce, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(MaxSpeed, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(SeesPlayer, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(Idle, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(ShouldStun, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(Player, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(SoundActor, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(Deceleration, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(SeekWeight, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(ArriveWeight, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(PursueWeight, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(WanderWeight, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(AvoidObstaclesWeight, EditAnywhere | BlueprintReadWrite);
+    BIND_PROPERTY(TargetLocation, None);
+    BIND_PROPERTY(PursueBody, None);
+    BIND_PROPERTY(Start, EditAnywhere);
+    BIND_PROPERTY(Goal, EditAnywhere);
+    BIND_PROPERTY(TempGoal, None);
+    BIND_PROPERTY(PrincipalWalkSpeed, EditAnywhere);
+    BIND_PROPERTY(PrincipalRunSpeed, EditAnywhere);
+    BIND_PROPERTY(PrincipalIdleTime, EditAnywhere);
+    BIND_PROPERTY(TimeToIdle, EditAnywhere);
+    BIND_PROPERTY(CheckedNodes, None);
+    BIND_PROPERTY(ShortestPath, None);
+
+    // Alphabetical: content finds them by name, and the native table keeps this order.
+    BIND_FUNCTION(AStar, None);
+    BIND_FUNCTION(CalcShortestPath, None, "EndNode");
+    BIND_FUNCTION(GetShortestPath, None);
+    BIND_FUNCTION(Truncate, Private, "v", "max");
+}
+
+namespace
+{
+/// Movement directions shorter than this, squared, are passed on as they are. [bits 0x322BCC77]
+constexpr float NormaliseThreshold = 1e-8f;
+
+void ShowTickMessage(const FString& Text)
+{
+    GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, Text);
+}
+} // namespace
+
+APrincipalCharacter::APrincipalCharacter(const FObjectInitializer& ObjectInitializer)
+    : Super(ObjectInitializer)
+{
+    PrimaryActorTick.bCanEverTick = true;
+    Steering = CreateDefaultSubobject<USteeringBehaviors>("Steering");
+    PrincipalWalkSpeed = 0.33f;
+    PrincipalRunSpeed = 1.0f;
+}
+
+// Defined here, where the state machine record is complete.
+APrincipalCharacter::~APrincipalCharacter() = default;
+
+bool APrincipalCharacter::IsInArrivalSquare(const FVector& Position, const FVector& Point)
+{
+    const float DX = Position.X - Point.X;
+    const float DY = Position.Y - Point.Y;
+    return -50.0f <= DX && DX <= 50.0f && -50.0f <= DY && DY <= 50.0f;
+}
+
+void APrincipalCharacter::BeginPlay()
+{
+    Super::BeginPlay();
+
+    StateMachine = std::make_unique<FPrincipalStateMachine>(this);
+    StateMachine->CurrentState = FWanderState::Instance();
+    StateMachine->CurrentState->Enter(StateMachine->Owner);
+
+    SeesPlayer = false;
+    ShouldStun = false;
+    TimeToIdle = PrincipalIdleTime;
+
+    if (Steering)
+    {
+        Steering->SetOwnerLocation(GetActorLocation());
+        Steering->SetOwnerVelocity(GetVelocity());
+        Steering->SetOwnerRotation(GetActorRotation());
+        Steering->SetTargetLocation(TargetLocation);
+        Steering->SetTargetBody(PursueBody);
+        Steering->SetMaxSpeed(MaxSpeed);
+        Steering->SetMaxForce(MaxForce);
+        Steering->SetDeceleration(Deceleration);
+        // Always 1: the principal's own SeekWeight is for content only.
+        Steering->SetSeekWeight(1.0f);
+        Steering->SetArriveWeight(ArriveWeight);
+        Steering->SetPursueWeight(PursueWeight);
+        Steering->SetWanderWeight(WanderWeight);
+        Steering->SetAvoidObstaclesWeight(AvoidObstaclesWeight);
+        Steering->SetSeek(true);
+        Steering->SetArrive(false);
+        Steering->SetPursue(false);
+        Steering->SetWander(false);
+        Steering->SetAvoidObstacles(false);
+    }
+
+    AStar();
+    // Heads for Start, stored last; TempGoal waits for the first waypoint the tick takes.
+    if (ShortestPath.Num() > 0)
+    {
+        TakeNextWaypoint();
+    }
+}
+
+void APrincipalCharacter::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+
+    // Begin-play makes the state machine; a tick before it has no behaviour to run.
+    if (StateMachine)
+    {
+        StateMachine->Update();
+    }
+    AdvanceAlongRoute();
+    RunIdleStep(DeltaSeconds);
+    if (ShouldStun)
+    {
+        TargetLocation = GetActorLocation();
+    }
+
+    const FVector Direction = SteeringDirection();
+    AddMovementInput(Direction, SeesPlayer ? PrincipalRunSpeed : PrincipalWalkSpeed, false);
+    if (GEngine)
+    {
+        ShowTickMessage(FString::Printf("%f, %f, %f", Direction.X, Direction.Y, Direction.Z));
+    }
+}
+
+void APrincipalCharacter::SetupPlayerInputComponent(UInputComponent* InInputComponent)
+{
+    Super::SetupPlayerInputComponent(InInputComponent);
+}
+
+FVector APrincipalCharacter::Truncate(FVector v, float max)
+{
+    float R = max / v.Size();
+    if (R < 1.0f)
+    {
+        R = 1.0f;
+    }
+    return v * (1.0f / R);
+}
+
+APathWaypoint* APrincipalCharacter::TakeNextWaypoint()
+{
+    // Keeps the storage: the route shrinks every few seconds and must not reallocate each time.
+    APathWaypoint* Next = ShortestPath.Pop(false);
+    TargetLocation = Next->GetActorLocation();
+    return Next;
+}
+
+void APrincipalCharacter::AdvanceAlongRoute()
+{
+    if (SeesPlayer || ShortestPath.Num() == 0 || !IsInArrivalSquare(GetActorLocation(), TargetLocation))
+    {
+        return;
+    }
+    TempGoal = TakeNextWaypoint();
+    TimeToIdle = PrincipalIdleTime;
+}
+
+void APrincipalCharacter::RunIdleStep(float DeltaSeconds)
+{
+    // Rests whenever an even number of waypoints is left, none included: every other waypoint.
+    if (SeesPlayer || ShortestPath.Num() % 2 != 0)
+    {
+        return;
+    }
+    Idle = true;
+    if (TimeToIdle > 0.0f)
+    {
+        TargetLocation = GetActorLocation();
+        TimeToIdle -= DeltaSeconds;
+        if (GEngine)
+        {
+            ShowTickMessage(FString::Printf("%f seconds left to idle", TimeToIdle));
+        }
+        return;
+    }
+    // With no waypoint taken yet there is nowhere to head for: keep the target.
+    if (TempGoal)
+    {
+        TargetLocation = TempGoal->GetActorLocation();
+    }
+    Idle = false;
+}
+
+FVector APrincipalCharacter::SteeringDirection()
+{
+    if (!Steering)
+    {
+        return FVector::ZeroVector;
+    }
+    Steering->SetOwnerLocation(GetActorLocation());
+    Steering->SetOwnerVelocity(GetVelocity());
+    Steering->SetOwnerRotation(GetActorRotation());
+    Steering->SetTargetLocation(TargetLocation);
+
+    FVector Force = Steering->CalcForce();
+    Force.Z = 0.0f;
+    const float SquareSum = Force.X * Force.X + Force.Y * Force.Y;
+    if (SquareSum > NormaliseThreshold)
+    {
+        const float Scale = FMath::InvSqrt(SquareSum);
+        Force.X *= Scale;
+        Force.Y *= Scale;
+    }
+    // Whatever the steering made of unusual settings, the character is never fed a non-number.
+    if (Force.ContainsNaN())
+    {
+        return FVector::ZeroVector;
+    }
+    return Force;
+}
