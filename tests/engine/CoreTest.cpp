@@ -1,0 +1,88 @@
+#include "core/CoreMinimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+TEST(FastInvSqrt, OneNewtonStepOnTheEstimateIsCloseToTheTrueValue)
+{
+    for (float S : {1e-8f, 1e-4f, 0.25f, 1.0f, 2.0f, 3.0f, 1234.5f, 1e6f, 1e20f})
+    {
+        const float Fast = FMath::InvSqrt(S);
+        const double Exact = 1.0 / std::sqrt(static_cast<double>(S));
+        // The estimate is good to about 12 bits; one step squares the error to well below 1e-6.
+        EXPECT_NEAR(Fast / Exact, 1.0, 5e-6) << S;
+    }
+}
+
+TEST(FastInvSqrt, RefinementIsTheNewtonRaphsonStep)
+{
+    // r' = 0.5 r (3 - s r^2): an exact estimate is a fixed point, a rough one moves toward it.
+    EXPECT_EQ(FMath::InvSqrtRefine(4.0f, 0.5f), 0.5f);
+    const float Better = FMath::InvSqrtRefine(2.0f, 0.7f);
+    EXPECT_LT(std::fabs(Better - 0.70710678f), std::fabs(0.7f - 0.70710678f));
+}
+
+struct FAxesCase
+{
+    FRotator Rotation;
+    FVector Forward;
+    FVector Right;
+};
+
+TEST(RotationAxes, ForwardAndRightFollowPitchYawAndRoll)
+{
+    const float C30 = std::cos(PI / 6), S30 = std::sin(PI / 6);
+    const FAxesCase Cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 90, 0}, {0, 1, 0}, {-1, 0, 0}},
+        {{30, 90, 0}, {0, C30, S30}, {-1, 0, 0}},
+        {{-45, 0, 0}, {0.70710678f, 0, -0.70710678f}, {0, 1, 0}},
+        {{0, 0, 90}, {1, 0, 0}, {0, 0, -1}},
+    };
+    for (const FAxesCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Rotation);
+        const FRotationMatrix M(Case.Rotation);
+        const FVector Forward = M.GetScaledAxis(EAxis::X);
+        const FVector Right = M.GetScaledAxis(EAxis::Y);
+        EXPECT_NEAR(Forward.X, Case.Forward.X, 1e-6f);
+        EXPECT_NEAR(Forward.Y, Case.Forward.Y, 1e-6f);
+        EXPECT_NEAR(Forward.Z, Case.Forward.Z, 1e-6f);
+        EXPECT_NEAR(Right.X, Case.Right.X, 1e-6f);
+        EXPECT_NEAR(Right.Y, Case.Right.Y, 1e-6f);
+        EXPECT_NEAR(Right.Z, Case.Right.Z, 1e-6f);
+        EXPECT_EQ(Case.Rotation.Vector(), Forward);
+    }
+}
+
+TEST(CoreTypes, PrintfFormatsAsTheGameExpects)
+{
+    EXPECT_EQ(FString::Printf("%f seconds left to idle", -0.2f), "-0.200000 seconds left to idle");
+    EXPECT_EQ(FString::Printf("%f, %f, %f", 1.0f, 0.0f, 0.0f), "1.000000, 0.000000, 0.000000");
+    const std::string Long(300, 'x');
+    EXPECT_EQ(FString::Printf("%s!", Long.c_str()).Len(), 301) << "longer than the small buffer";
+}
+
+TEST(CoreTypes, ArrayPopKeepsItsStorageOnlyWhenAsked)
+{
+    TArray<int32> Stack{1, 2, 3};
+    EXPECT_EQ(Stack.Pop(false), 3);
+    EXPECT_GE(Stack.Max(), 3) << "no reallocation on the next push";
+    EXPECT_EQ(Stack.Last(), 2);
+    Stack.Empty();
+    EXPECT_EQ(Stack.Num(), 0);
+    EXPECT_EQ(Stack.Max(), 0) << "Empty releases the storage";
+    EXPECT_EQ(Stack.Find(7), INDEX_NONE);
+}
+
+TEST(CoreTypes, SafeNormalOfATinyVectorIsZero)
+{
+    EXPECT_EQ(FVector(1e-5f, 0, 0).GetSafeNormal(), FVector::ZeroVector);
+    EXPECT_EQ(FVector(0, 3, 4).GetSafeNormal(), FVector(0, 0.6f, 0.8f));
+    EXPECT_TRUE(FVector(NAN, 0, 0).ContainsNaN());
+    EXPECT_TRUE(FVector(0, INFINITY, 0).ContainsNaN());
+}
+} // namespace
