@@ -1,6 +1,10 @@
 #include "commands/Commands.h"
+#include "runtime/EngineLoop.h"
 
 int main(int argc, char** argv)
 {
-    return Skarnet::RunCommandLine(argc, argv);
+    const int ExitCode = Skarnet::RunCommandLine(argc, argv);
+    // Everything the engine made goes before the process ends, so that leak checkers see a clean exit.
+    FEngineLoop::Shutdown();
+    return ExitCode;
 }

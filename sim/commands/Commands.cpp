@@ -1,6 +1,9 @@
 #include "commands/Commands.h"
 
+#include "commands/CheckCommand.h"
 #include "commands/ClassCatalog.h"
+#include "commands/PlayCommand.h"
+#include "content/ContentBehaviors.h"
 #include "runtime/EngineLoop.h"
 
 #include <CLI/CLI.hpp>
@@ -13,6 +16,8 @@ constexpr const char* Version = "skarnet 0.1.0";
 
 int RunClasses(bool bJson, std::ostream& Out)
 {
+    // The game mode's class defaults look the pawn Blueprint up: the content must be there first.
+    Content::RegisterBuiltInContent();
     FEngineLoop::Start();
     const nlohmann::json Package = Catalog::DescribePackage("/Script/Skarnet");
     if (bJson)
@@ -42,6 +47,12 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
     CLI::App* Classes = App.add_subcommand("classes", "Print what reflection knows of the game's classes");
     Classes->add_flag("--json", bClassesJson, "Print one JSON document");
 
+    FCheckCommandLine CheckLine;
+    CLI::App* Check = AddCheckCommand(App, CheckLine);
+
+    FPlayCommandLine PlayLine;
+    CLI::App* Play = AddPlayCommand(App, PlayLine);
+
     try
     {
         App.parse(argc, argv);
@@ -70,6 +81,14 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
     if (Classes->parsed())
     {
         return RunClasses(bClassesJson, Out);
+    }
+    if (Check->parsed())
+    {
+        return RunCheckCommand(CheckLine, Out);
+    }
+    if (Play->parsed())
+    {
+        return RunPlayCommand(*Play, PlayLine, Out, Err);
     }
     return ExitUsage;
 }

@@ -3,20 +3,26 @@
 // A level file as read, before anything is spawned: every value keeps where it came from, so that a
 // fault found while checking or spawning is reported at its FILE:LINE:COLUMN with its JSON path.
 //
-// The format (JSON):
+// The format (JSON; keys not listed here are faults):
 //   {
 //     "name": "demo",                        optional, for messages
-//     "gameMode": "TibbetGameMode",          a registered game mode class or content class; optional
-//     "step": 0.0166667,                     seconds per frame; optional (60 Hz)
-//     "seconds": 60,                         how long `skarnet play` plays by default; optional
+//     "gameMode": "TibbetGameMode",          a game mode class or content class; optional
+//                                            ("TibbetGameMode" when left out)
+//     "step": 0.0166667,                     seconds per frame, in (0, 1]; optional (60 Hz)
+//     "seconds": 60,                         how long `skarnet play` plays by default, > 0; optional
 //     "content": [                           content classes (Blueprint stand-ins); optional
-//       {"path": "/Game/AI/BP_Principal.BP_Principal_C", "parent": "PrincipalCharacter",
-//        "behavior": "PrincipalSight", "settings": {"SightRange": 1500},
-//        "defaults": {"MaxSpeed": 300}}
+//       {"path": "/Game/AI/BP_Principal.BP_Principal_C",     required: "/Package/Path.ClassName"
+//        "parent": "PrincipalCharacter",                     required: a class name or content path
+//        "behavior": "PrincipalSight",                       optional: a graph under sim/content
+//        "settings": {"SightRange": 1500},                   optional: the graph's own values
+//        "defaults": {"MaxSpeed": 300}}                      optional: class default values
 //     ],
-//     "actors": [
-//       {"name": "A", "class": "PathWaypoint", "location": [0, 0, 0], "rotation": [0, 0, 0],
-//        "properties": {"NearbyNodes": ["B"]}}
+//     "actors": [                            required, placed in this order
+//       {"name": "A",                        required, unique, not "" and not "player"
+//        "class": "PathWaypoint",            required: a placeable actor class or content path
+//        "location": [0, 0, 0],              required: X, Y, Z in world units
+//        "rotation": [0, 0, 0],              optional: pitch, yaw, roll in degrees
+//        "properties": {"NearbyNodes": ["B"]}}               optional
 //     ],
 //     "script": [                            scripted input and property changes; optional
 //       {"at": 1.0, "until": 3.0, "axis": "MoveForward", "value": 1.0},
@@ -24,7 +30,12 @@
 //       {"at": 5.0, "actor": "P1", "set": "SeesPlayer", "value": true}
 //     ]
 //   }
-// Actor references are actor names; the player's pawn, spawned by the game mode, is "player".
+// Times are game seconds, >= 0; an axis entry's "until" is not before its "at". Every number must
+// fit a 32-bit float. Property values: a number for float, true/false for bool, [X, Y, Z] for
+// vectors and [pitch, yaw, roll] for rotators, an actor name or null for actor references, a class
+// name or content path for class references, a JSON array for arrays. Actor references are actor
+// names; the player's pawn, spawned by the game mode, is "player". Content defaults are plain values:
+// they cannot refer to actors.
 
 #include "io/JsonReader.h"
 
@@ -32,14 +43,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 /// Where a value of the level file stands.
 struct FLevelSourceRef
 {
+    /// Line 0: no place in the text (the file could not be read).
     FSourcePos Pos;
-    /// JSON Pointer of the value, e.g. "/actors/3/properties/Goal".
+    /// JSON Pointer of the value, e.g. "/actors/3/properties/Goal"; "" for the whole document.
     std::string Pointer;
 };
 
@@ -47,7 +60,10 @@ struct FPropertyValueDesc
 {
     std::string Name;
     nlohmann::json Value;
+    /// The value.
     FLevelSourceRef Where;
+    /// The name: the member's key, or a script entry's "set" value.
+    FLevelSourceRef NameWhere;
 };
 
 struct FActorDesc
@@ -59,8 +75,13 @@ struct FActorDesc
     FVector Location;
     FRotator Rotation;
     std::vector<FPropertyValueDesc> Properties;
+    /// The actor's object.
     FLevelSourceRef Where;
+    FLevelSourceRef NameWhere;
     FLevelSourceRef ClassWhere;
+    FLevelSourceRef LocationWhere;
+    /// The "properties" object, or where it would be (the actor's object) when left out.
+    FLevelSourceRef PropertiesWhere;
 };
 
 struct FContentDesc
@@ -75,6 +96,9 @@ struct FContentDesc
     nlohmann::json Settings = nlohmann::json::object();
     std::vector<FPropertyValueDesc> Defaults;
     FLevelSourceRef Where;
+    FLevelSourceRef PathWhere;
+    FLevelSourceRef ParentWhere;
+    FLevelSourceRef BehaviorWhere;
 };
 
 struct FAxisScript
@@ -100,6 +124,8 @@ struct FPropertyScript
 {
     float Time = 0.0f;
     std::string Actor;
+    /// The "actor" value.
+    FLevelSourceRef ActorWhere;
     FPropertyValueDesc Property;
     FLevelSourceRef Where;
 };
@@ -109,6 +135,7 @@ struct FLevelDesc
     /// As given on the command line, for messages.
     std::string File;
     std::string Name;
+    /// "" when the level names none: the game's own mode then.
     std::string GameMode;
     FLevelSourceRef GameModeWhere;
     float Step = 1.0f / 60.0f;
@@ -118,7 +145,15 @@ struct FLevelDesc
     std::vector<FAxisScript> Axes;
     std::vector<FActionScript> Actions;
     std::vector<FPropertyScript> PropertyChanges;
+    /// The text as parsed, for the place of any value inside a property value (an array's element).
+    std::shared_ptr<const FJsonDocument> Document;
+
+    /// The place of the value at Pointer, or of the nearest enclosing value the text has.
+    FLevelSourceRef PlaceOf(const std::string& Pointer) const;
 };
+
+/// The game mode a level gets when it names none.
+inline constexpr const char* DefaultLevelGameMode = "TibbetGameMode";
 
 /// One fault found in a level.
 struct FLevelDiagnostic
@@ -136,6 +171,22 @@ struct FLevelDiagnostic
     /// What was found, what was expected.
     std::string Message;
 
-    /// "FILE:LINE:COLUMN: error: MESSAGE (JSON path)" with ", actor NAME" when there is one.
+    /// "FILE:LINE:COLUMN: error: MESSAGE (JSON path, actor NAME)"; the parenthesis names only what is
+    /// known, and a fault without a place in the text reads "FILE: error: MESSAGE".
     std::string Format() const;
 };
+
+/// A number that a 32-bit float holds as a finite value; the level's numbers all become floats.
+bool IsFiniteAsFloat(const nlohmann::json& Value);
+
+/// A level reports at most this many faults (and one more that says so); the rest would bury the
+/// first ones.
+inline constexpr size_t MaxLevelDiagnostics = 100;
+
+/// Puts faults in the order of their places in the file (the order of finding among equals) and keeps
+/// the first MaxLevelDiagnostics.
+void SortAndCapDiagnostics(std::vector<FLevelDiagnostic>& Diagnostics);
+
+/// Faults of one kind in a list.
+size_t CountDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics,
+                        FLevelDiagnostic::ESeverity Severity);

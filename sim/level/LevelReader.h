@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+/// Exit codes of a level that cannot be used (sysexits.h values).
+inline constexpr int LevelExitDataError = 65;
+inline constexpr int LevelExitNoInput = 66;
+
 struct FLevelReadResult
 {
     FLevelDesc Level;

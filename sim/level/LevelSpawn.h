@@ -25,22 +25,48 @@ void RegisterLevelContent(const FLevelDesc& Level);
 /// gameplay faults on top.
 std::vector<FLevelDiagnostic> ValidateLevel(const FLevelDesc& Level);
 
+/// A placed actor's property value that names "player", to be set once the pawn exists.
+struct FPendingPlayerValue
+{
+    AActor* Actor = nullptr;
+    FPropertyValueDesc Value;
+};
+
 struct FSpawnedLevel
 {
     UWorld* World = nullptr;
     AGameMode* GameMode = nullptr;
-    /// Placed actors by their level names, and "player" once the game mode has spawned the pawn.
+    /// Placed actors by their level names, and "player" once BindPlayerPawn found the pawn.
     std::map<std::string, AActor*> ActorsByName;
-    /// The level name of each placed actor.
+    /// The level name of each placed actor (and of the player's pawn, once bound).
     std::map<const AActor*, std::string> NamesByActor;
+    /// Placed actors' values that name "player". The pawn is spawned when the match starts, after
+    /// SpawnLevel; until BindPlayerPawn sets them, those references (or array entries) are null.
+    std::vector<FPendingPlayerValue> PlayerValues;
 };
 
 /// Spawns the game mode and every actor, sets their properties, and logs the player in. Play has not
 /// begun when it returns; UWorld::BeginPlay starts it. False, with errors, on a fault ValidateLevel
 /// would have reported.
-bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out, std::vector<FLevelDiagnostic>& OutErrors);
+///
+/// Each actor is spawned under its level name, in file order, at its location and rotation; an actor
+/// whose class gives it no root component gets a USceneComponent "DefaultSceneRoot" first, as the
+/// editor gives placed actors one, so that it has a place. Properties are set in a second pass, so
+/// that references may point forward.
+bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out,
+                std::vector<FLevelDiagnostic>& OutErrors);
+
+/// The player's pawn: the pawn of the first of the game mode's player controllers that has one.
+APawn* FindPlayerPawn(const FSpawnedLevel& Level);
+
+/// Call once play has begun (the match start spawned the pawn): names the pawn "player" in the maps
+/// and sets the placed actors' values that refer to it. False, with errors, when such values exist
+/// but no player has a pawn.
+bool BindPlayerPawn(FSpawnedLevel& Level, const FLevelDesc& Desc, std::vector<FLevelDiagnostic>& OutErrors);
 
 /// Sets one property of an actor from a level value through reflection (scripted property changes
-/// use it too). Fills OutError and returns false on a value of the wrong kind.
+/// use it too). Actor names are looked up at the time of the call; "player" is the player's pawn
+/// then. Fills OutError and returns false, changing nothing, on an unknown property or a value that
+/// does not fit.
 bool SetPropertyFromLevelValue(AActor* Actor, const FPropertyValueDesc& Value, const FSpawnedLevel& Level,
                                std::string& OutError);

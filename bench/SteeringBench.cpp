@@ -1,0 +1,85 @@
+// CalcForce as the principal uses it (seek alone) and with every behaviour switched on, against a
+// plain inline seek with the same lower bound on length as the baseline.
+
+#include "BenchWorld.h"
+
+#include "principal/SteeringBehaviors.h"
+
+namespace
+{
+struct FSteeringSetup
+{
+    USteeringBehaviors* Steering = nullptr;
+    AActor* Target = nullptr;
+};
+
+FSteeringSetup MakeSteering(bool bEverything)
+{
+    FSteeringSetup Setup;
+    Setup.Steering = NewObject<USteeringBehaviors>();
+    Setup.Target = NewObject<AActor>();
+    Setup.Target->SetRootComponent(Setup.Target->CreateDefaultSubobject<USceneComponent>("Root"));
+    Setup.Target->SetActorLocation({900, -300, 0});
+    Setup.Target->GetRootComponent()->ComponentVelocity = FVector(0, 150, 0);
+    USteeringBehaviors& S = *Setup.Steering;
+    S.SetMaxSpeed(300.0f);
+    S.SetMaxForce(600.0f);
+    S.SetDeceleration(3.0f);
+    S.SetSeekWeight(1.0f);
+    S.SetArriveWeight(1.0f);
+    S.SetPursueWeight(1.0f);
+    S.SetWanderWeight(1.0f);
+    S.SetAvoidObstaclesWeight(1.0f);
+    S.SetTargetBody(Setup.Target);
+    S.SetSeek(true);
+    S.SetArrive(bEverything);
+    S.SetPursue(bEverything);
+    S.SetWander(bEverything);
+    S.SetAvoidObstacles(bEverything);
+    return Setup;
+}
+
+/// The owner walks along a line of targets, as a frame of principals would feed it.
+FVector OwnerAt(int64 Frame)
+{
+    return {static_cast<float>(Frame % 1000), 0.0f, 0.0f};
+}
+
+void BM_CalcForce(benchmark::State& State)
+{
+    FSteeringSetup Setup = MakeSteering(State.range(0) != 0);
+    int64 Frame = 0;
+    for (auto _ : State)
+    {
+        Setup.Steering->SetOwnerLocation(OwnerAt(Frame++));
+        Setup.Steering->SetTargetLocation({2000, 500, 0});
+        benchmark::DoNotOptimize(Setup.Steering->CalcForce());
+    }
+}
+
+void BM_InlineSeekBaseline(benchmark::State& State)
+{
+    int64 Frame = 0;
+    const float MaxForce = 600.0f;
+    for (auto _ : State)
+    {
+        FVector Owner = OwnerAt(Frame++);
+        benchmark::DoNotOptimize(Owner);
+        const FVector Force = FVector(2000, 500, 0) - Owner;
+        const float Factor = FMath::Max(MaxForce / Force.Size(), 1.0f);
+        benchmark::DoNotOptimize(Force * Factor);
+    }
+}
+
+BENCHMARK(BM_CalcForce)->ArgName("everything")->Arg(0)->Arg(1);
+BENCHMARK(BM_InlineSeekBaseline);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FRatioReporter Reporter;
+    Reporter.AddRatio("seek alone / inline seek", "BM_CalcForce/everything:0", "BM_InlineSeekBaseline");
+    Reporter.AddRatio("every behaviour / seek alone", "BM_CalcForce/everything:1",
+                      "BM_CalcForce/everything:0");
+    return RunBenchmarks(argc, argv, Reporter);
+}

@@ -1,0 +1,107 @@
+#include "commands/PlayCommand.h"
+
+#include "commands/Commands.h"
+#include "content/InputSettings.h"
+#include "play/PlaySession.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+const char* const PlayFooter =
+    R"text(Messages: each on-screen message is printed as it is shown, after the game
+time of its frame, in its colour on a terminal (black ones faint). Messages
+shown for 0 seconds are redrawn every frame ("In Wander State", "... seconds
+left to idle", the principals' directions): a frame whose messages differ from
+the last printed one's only in their numbers is counted, not printed, and each
+run of such frames ends in one "(xN frames alike ...)" line. --quiet leaves
+those per-frame messages out.
+
+Exit codes: 0 played; 1 the trace would hold a number that is not finite (play
+stops, nothing is written); 64 wrong command line; 65 the level is not valid
+(what `skarnet check` calls an error); 66 the level file cannot be read; 73 the
+trace or the drawing cannot be written.
+
+)text";
+
+std::string FiniteAtLeast(const std::string& Text, double Min, bool bStrict)
+{
+    char* End = nullptr;
+    const double Value = std::strtod(Text.c_str(), &End);
+    const bool bOk = End && *End == '\0' && std::isfinite(Value) && (bStrict ? Value > Min : Value >= Min);
+    return bOk ? std::string()
+               : "expected a finite number " + std::string(bStrict ? "> " : ">= ") + std::to_string(Min);
+}
+} // namespace
+
+bool Skarnet::ShouldUseColor(const std::string& Mode, bool bOutIsTerminal, const char* NoColor,
+                             const char* Term)
+{
+    if (Mode == "always")
+    {
+        return true;
+    }
+    if (Mode == "never")
+    {
+        return false;
+    }
+    const bool bNoColor = NoColor && NoColor[0] != '\0';
+    const bool bDumb = Term && std::strcmp(Term, "dumb") == 0;
+    return bOutIsTerminal && !bNoColor && !bDumb;
+}
+
+CLI::App* Skarnet::AddPlayCommand(CLI::App& App, FPlayCommandLine& Line)
+{
+    CLI::App* Play = App.add_subcommand("play", "Play a level headless (the built-in demo without LEVEL)");
+    Play->add_option("level", Line.Options.LevelPath, "Level file (JSON)")->type_name("LEVEL.json");
+    CLI::Option* Seconds =
+        Play->add_option("--seconds", Line.Seconds, "Game seconds to play (the level's own by default)")
+            ->check(CLI::Validator([](std::string& T) { return FiniteAtLeast(T, 0.0, false); }, "S>=0"));
+    CLI::Option* Frames =
+        Play->add_option("--frames", Line.Frames, "Frames to play")->check(CLI::NonNegativeNumber);
+    Seconds->excludes(Frames);
+    Play->add_option("--dt", Line.Step, "Seconds per frame (the level's step by default)")
+        ->check(CLI::Validator([](std::string& T) { return FiniteAtLeast(T, 0.0, true); }, "SECONDS>0"));
+    Play->add_option("--watch", Line.Options.Watches,
+                     "Also trace CLASS.PROPERTY on every actor of that class (registered class name); takes "
+                     "every value up to the next option")
+        ->type_name("CLASS.PROPERTY");
+    Play->add_option("--trace", Line.Options.TracePath, "Write the trace (JSON Lines) to FILE")
+        ->type_name("FILE");
+    Play->add_option("--svg", Line.Options.SvgPath, "Write a top-down drawing (SVG) to FILE")
+        ->type_name("FILE");
+    Play->add_flag("--quiet", Line.Options.bQuiet, "Leave out the messages redrawn every frame");
+    Play->add_option("--color", Line.Color, "Colour the messages: auto, always or never")
+        ->check(CLI::IsMember({"auto", "always", "never"}))
+        ->capture_default_str();
+    Play->footer(std::string(PlayFooter) + Content::FormatInputMappings());
+    return Play;
+}
+
+int Skarnet::RunPlayCommand(CLI::App& Play, FPlayCommandLine& Line, std::ostream& Out, std::ostream& Err)
+{
+    FPlayOptions Options = Line.Options;
+    if (Play.count("--seconds"))
+    {
+        Options.Seconds = Line.Seconds;
+    }
+    if (Play.count("--frames"))
+    {
+        Options.Frames = Line.Frames;
+    }
+    if (Play.count("--dt"))
+    {
+        Options.Step = Line.Step;
+    }
+    const bool bStdout = &Out == &std::cout;
+    Options.bColor = ShouldUseColor(Line.Color, bStdout && isatty(STDOUT_FILENO), std::getenv("NO_COLOR"),
+                                    std::getenv("TERM"));
+    Options.bProgress = &Err == &std::cerr && isatty(STDERR_FILENO);
+    return RunPlay(Options, Out, Err);
+}

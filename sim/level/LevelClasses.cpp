@@ -1,0 +1,228 @@
+#include "level/LevelClasses.h"
+
+#include "gameplay/GameMode.h"
+#include "runtime/ContentRegistry.h"
+#include "runtime/EngineLoop.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+/// A content parent chain longer than this is a loop.
+constexpr int MaxContentDepth = 32;
+
+bool IsObjectPath(const std::string& Name)
+{
+    return !Name.empty() && Name[0] == '/' && Name.find('.') != std::string::npos;
+}
+
+FLevelClass FromClass(UClass* Class)
+{
+    FLevelClass Result;
+    if (Class)
+    {
+        Result.Native = Class->GetNativeClass();
+        Result.ContentPath = Class->IsNative() ? "" : Class->GetPathName().ToStd();
+    }
+    return Result;
+}
+
+size_t EditDistance(const std::string& A, const std::string& B)
+{
+    std::vector<size_t> Row(B.size() + 1);
+    for (size_t J = 0; J <= B.size(); ++J)
+    {
+        Row[J] = J;
+    }
+    for (size_t I = 1; I <= A.size(); ++I)
+    {
+        size_t Diagonal = Row[0];
+        Row[0] = I;
+        for (size_t J = 1; J <= B.size(); ++J)
+        {
+            const size_t Above = Row[J];
+            const bool bSame = std::tolower(static_cast<unsigned char>(A[I - 1])) ==
+                               std::tolower(static_cast<unsigned char>(B[J - 1]));
+            Row[J] = std::min({Row[J] + 1, Row[J - 1] + 1, Diagonal + (bSame ? 0 : 1)});
+            Diagonal = Above;
+        }
+    }
+    return Row[B.size()];
+}
+} // namespace
+
+bool FLevelClass::IsChildOf(const UClass* Base) const
+{
+    return Native && Native->IsChildOf(Base);
+}
+
+std::string FLevelClass::Describe() const
+{
+    if (!Native)
+    {
+        return "no class";
+    }
+    if (ContentPath.empty())
+    {
+        return Native->GetName().ToStd();
+    }
+    return ContentPath + " (a " + Native->GetName().ToStd() + ")";
+}
+
+FLevelClassResolver::FLevelClassResolver(const FLevelDesc& InLevel) : Level(InLevel)
+{
+    for (const FContentDesc& Content : Level.Content)
+    {
+        LevelContent.emplace(Content.Path, &Content);
+    }
+}
+
+FLevelClass FLevelClassResolver::Resolve(const std::string& Name) const
+{
+    std::string Why;
+    return Resolve(Name, Why);
+}
+
+FLevelClass FLevelClassResolver::Resolve(const std::string& Name, std::string& OutWhy) const
+{
+    if (IsObjectPath(Name) && Name.rfind("/Script/", 0) != 0)
+    {
+        return ResolveContent(Name, 0, OutWhy);
+    }
+    UClass* Class = Name.empty() ? nullptr : FindNativeClass(Name);
+    if (!Class)
+    {
+        OutWhy = "no class of that name";
+    }
+    return FromClass(Class);
+}
+
+FLevelClass FLevelClassResolver::ResolveContent(const std::string& Path, int Depth, std::string& OutWhy) const
+{
+    if (Depth > MaxContentDepth)
+    {
+        OutWhy = "its parents form a loop";
+        return {};
+    }
+    std::string Parent;
+    const FContentDesc* Own = nullptr;
+    if (const auto It = LevelContent.find(Path); It != LevelContent.end())
+    {
+        Own = It->second;
+        Parent = Own->Parent;
+    }
+    else if (const FContentClassDesc* Registered = FContentRegistry::Find(Path))
+    {
+        Parent = Registered->ParentPath.ToStd();
+    }
+    else
+    {
+        OutWhy = "no content class of that path";
+        return {};
+    }
+    FLevelClass Result = IsObjectPath(Parent) && Parent.rfind("/Script/", 0) != 0
+                             ? ResolveContent(Parent, Depth + 1, OutWhy)
+                             : FromClass(Parent.empty() ? nullptr : FindNativeClass(Parent));
+    if (!Result.Native)
+    {
+        if (Depth == 0 && OutWhy.empty())
+        {
+            OutWhy = "its parent \"" + Parent + "\" is no class";
+        }
+        return {};
+    }
+    Result.ContentPath = Path;
+    Result.LevelContent = Own;
+    return Result;
+}
+
+FLevelClass FLevelClassResolver::ResolvePlayerPawnClass(const std::string& GameModeName) const
+{
+    std::string Current = GameModeName.empty() ? DefaultLevelGameMode : GameModeName;
+    for (int Depth = 0; Depth <= MaxContentDepth; ++Depth)
+    {
+        const auto It = LevelContent.find(Current);
+        if (It == LevelContent.end())
+        {
+            break;
+        }
+        for (const FPropertyValueDesc& Default : It->second->Defaults)
+        {
+            if (Default.Name == "DefaultPawnClass" && Default.Value.is_string())
+            {
+                return Resolve(Default.Value.get<std::string>());
+            }
+        }
+        Current = It->second->Parent;
+    }
+    UClass* Mode = StaticLoadClass(AGameMode::StaticClass(), nullptr, Current);
+    const auto* Defaults = Mode ? Cast<AGameMode>(Mode->GetDefaultObject()) : nullptr;
+    return FromClass(Defaults ? Defaults->DefaultPawnClass.Get() : nullptr);
+}
+
+std::string FLevelClassResolver::SuggestClass(const std::string& Name) const
+{
+    std::vector<std::string> Candidates;
+    for (const std::vector<UClass*>* List :
+         {&FEngineLoop::GetEngineClasses(), &FEngineLoop::GetModuleClasses()})
+    {
+        for (const UClass* Class : *List)
+        {
+            Candidates.push_back(Class->GetName().ToStd());
+        }
+    }
+    for (const auto& [Path, Content] : LevelContent)
+    {
+        Candidates.push_back(Path);
+    }
+    for (const FString& Path : FContentRegistry::GetRegisteredPaths())
+    {
+        Candidates.push_back(Path.ToStd());
+    }
+    return NearestName(Name, Candidates);
+}
+
+std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates)
+{
+    // A slip changes a few characters; more than this is another name.
+    const size_t Limit = std::max<size_t>(2, Name.size() / 4);
+    std::string Best;
+    size_t BestDistance = Limit + 1;
+    for (const std::string& Candidate : Candidates)
+    {
+        const size_t Distance = EditDistance(Name, Candidate);
+        if (Distance < BestDistance && Distance < Name.size())
+        {
+            Best = Candidate;
+            BestDistance = Distance;
+        }
+    }
+    return Best;
+}
+
+std::string DidYouMean(const std::string& Suggestion)
+{
+    return Suggestion.empty() ? "" : "; did you mean \"" + Suggestion + "\"?";
+}
+
+std::string WhyNotPlaceable(const FLevelClass& Class)
+{
+    if (!Class.IsChildOf(AActor::StaticClass()))
+    {
+        return "not an actor class";
+    }
+    if (Class.IsChildOf(AGameMode::StaticClass()))
+    {
+        return "a game mode, which belongs in \"gameMode\"";
+    }
+    if (Class.Native->HasAnyClassFlags(CLASS_NotPlaceable))
+    {
+        return "not placeable";
+    }
+    if (Class.ContentPath.empty() && Class.Native->HasAnyClassFlags(CLASS_Abstract))
+    {
+        return "abstract";
+    }
+    return "";
+}

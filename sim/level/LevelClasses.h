@@ -1,0 +1,61 @@
+#pragma once
+
+// What the class names of a level stand for, once the engine runs: a registered class name
+// ("PathWaypoint"), a native path ("/Script/Skarnet.PathWaypoint"), or a content path of this level's
+// content or of the content the program registered. Content of the level is resolved from the level
+// itself, so that a level can be checked whether or not its content was registered.
+
+#include "level/LevelDesc.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class UClass;
+
+struct FLevelClass
+{
+    /// The class itself when native; for a content class, the native class its parents end at.
+    UClass* Native = nullptr;
+    /// The content path, or "" for a native class.
+    std::string ContentPath;
+    /// The level's own description of it, or nullptr.
+    const FContentDesc* LevelContent = nullptr;
+
+    bool IsValid() const { return Native != nullptr; }
+    bool IsChildOf(const UClass* Base) const;
+    /// How a message names it: "PathWaypoint", "/Game/AI/BP_Principal.BP_Principal_C (a PrincipalCharacter)".
+    std::string Describe() const;
+};
+
+class FLevelClassResolver
+{
+public:
+    explicit FLevelClassResolver(const FLevelDesc& InLevel);
+
+    /// An invalid result when Name stands for no class; OutWhy then says what was found.
+    FLevelClass Resolve(const std::string& Name, std::string& OutWhy) const;
+    FLevelClass Resolve(const std::string& Name) const;
+
+    /// The class of the player's pawn that a game mode of this level spawns: DefaultPawnClass as the
+    /// level's content defaults set it, else as the class defaults hold it.
+    FLevelClass ResolvePlayerPawnClass(const std::string& GameModeName) const;
+
+    /// The known class name or content path nearest to Name, or "" when none is near.
+    std::string SuggestClass(const std::string& Name) const;
+
+private:
+    FLevelClass ResolveContent(const std::string& Path, int Depth, std::string& OutWhy) const;
+
+    const FLevelDesc& Level;
+    std::map<std::string, const FContentDesc*> LevelContent;
+};
+
+/// The name in Candidates nearest to Name by edit distance, if it is near enough to be a slip.
+std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates);
+
+/// "; did you mean \"Goal\"?" to end a parenthesis with, or "" without a suggestion.
+std::string DidYouMean(const std::string& Suggestion);
+
+/// Why a class cannot be placed in a level ("" when it can): not an actor, abstract, not placeable.
+std::string WhyNotPlaceable(const FLevelClass& Class);

@@ -1,0 +1,266 @@
+#include "level/LevelReadContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/// Longest string a message quotes in full. [characters]
+constexpr size_t MaxShownString = 40;
+
+std::string Quote(const std::string& Text)
+{
+    if (Text.size() <= MaxShownString)
+    {
+        return '"' + Text + '"';
+    }
+    return '"' + Text.substr(0, MaxShownString) + "...\"";
+}
+
+std::string CountOf(size_t Count, const char* One, const char* Many)
+{
+    return std::to_string(Count) + ' ' + (Count == 1 ? One : Many);
+}
+
+std::string JoinQuoted(std::initializer_list<std::string_view> Names)
+{
+    std::string Text;
+    for (const std::string_view Name : Names)
+    {
+        Text += (Text.empty() ? "\"" : ", \"") + std::string(Name) + '"';
+    }
+    return Text;
+}
+} // namespace
+
+std::string DescribeJsonValue(const nlohmann::json& Value)
+{
+    switch (Value.type())
+    {
+    case nlohmann::json::value_t::string:
+        return Quote(Value.get<std::string>());
+    case nlohmann::json::value_t::array:
+        return Value.empty() ? "an empty array"
+                             : "an array of " + CountOf(Value.size(), "element", "elements");
+    case nlohmann::json::value_t::object:
+        return Value.empty() ? "an empty object" : "an object";
+    case nlohmann::json::value_t::number_float:
+    {
+        // Only a level built in code holds these; the writer would show them as null.
+        const double Number = Value.get<double>();
+        if (std::isnan(Number))
+        {
+            return "NaN";
+        }
+        return std::isinf(Number) ? (Number > 0 ? "infinity" : "-infinity") : Value.dump();
+    }
+    default:
+        return Value.dump();
+    }
+}
+
+FLevelReadContext::FLevelReadContext(const FJsonDocument& InDocument, FLevelReadResult& InResult)
+    : Document(InDocument), Result(InResult)
+{
+}
+
+FLevelSourceRef FLevelReadContext::Ref(const std::string& Pointer) const
+{
+    return FLevelSourceRef{Document.PosOrNearest(Pointer), Pointer};
+}
+
+FLevelSourceRef FLevelReadContext::KeyRef(const std::string& Pointer) const
+{
+    return FLevelSourceRef{Document.KeyPos(Pointer), Pointer};
+}
+
+void FLevelReadContext::Fault(const FLevelSourceRef& Where, const std::string& Message)
+{
+    Result.ExitCode = LevelExitDataError;
+    const size_t Count = Result.Diagnostics.size();
+    if (Count > MaxLevelDiagnostics)
+    {
+        return;
+    }
+    FLevelDiagnostic Diagnostic;
+    Diagnostic.File = Result.Level.File;
+    Diagnostic.Where = Where;
+    Diagnostic.Actor = Actor;
+    Diagnostic.Message = Message;
+    if (Count == MaxLevelDiagnostics)
+    {
+        Diagnostic.Message = "found more than " + std::to_string(MaxLevelDiagnostics) +
+                             " faults, expected fewer: stopped reading here";
+    }
+    Result.Diagnostics.push_back(std::move(Diagnostic));
+}
+
+void FLevelReadContext::CheckKeys(const nlohmann::json& Object, const std::string& Pointer,
+                                  std::initializer_list<std::string_view> Allowed)
+{
+    for (const auto& [Key, Value] : Object.items())
+    {
+        bool bKnown = false;
+        for (const std::string_view Name : Allowed)
+        {
+            bKnown = bKnown || Name == Key;
+        }
+        if (!bKnown)
+        {
+            Fault(KeyRef(JsonPointerAppend(Pointer, Key)),
+                  "found unknown key " + Quote(Key) + ", expected one of " + JoinQuoted(Allowed));
+        }
+    }
+}
+
+const nlohmann::json* FLevelReadContext::Member(const nlohmann::json& Object, const std::string& Pointer,
+                                                const char* Key, bool bRequired, const char* Expected)
+{
+    const auto It = Object.find(Key);
+    if (It != Object.end())
+    {
+        return &*It;
+    }
+    if (bRequired)
+    {
+        Fault(FLevelSourceRef{Document.PosOrNearest(Pointer), JsonPointerAppend(Pointer, Key)},
+              std::string("found no \"") + Key + "\", expected " + Expected);
+    }
+    return nullptr;
+}
+
+bool FLevelReadContext::ReadObject(const nlohmann::json& Value, const std::string& Pointer,
+                                   const char* Expected)
+{
+    if (Value.is_object())
+    {
+        return true;
+    }
+    Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
+    return false;
+}
+
+bool FLevelReadContext::ReadArray(const nlohmann::json& Value, const std::string& Pointer,
+                                  const char* Expected)
+{
+    if (Value.is_array())
+    {
+        return true;
+    }
+    Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
+    return false;
+}
+
+bool FLevelReadContext::ReadString(const nlohmann::json& Value, const std::string& Pointer,
+                                   const char* Expected, std::string& Out)
+{
+    if (!Value.is_string())
+    {
+        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
+        return false;
+    }
+    Out = Value.get<std::string>();
+    return true;
+}
+
+bool FLevelReadContext::ReadName(const nlohmann::json& Value, const std::string& Pointer,
+                                 const char* Expected, std::string& Out)
+{
+    if (!Value.is_string() || Value.get_ref<const std::string&>().empty())
+    {
+        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
+        return false;
+    }
+    Out = Value.get<std::string>();
+    return true;
+}
+
+bool FLevelReadContext::ReadFloat(const nlohmann::json& Value, const std::string& Pointer,
+                                  const char* Expected, float& Out)
+{
+    if (!Value.is_number())
+    {
+        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
+        return false;
+    }
+    if (IsNotFinite(Pointer))
+    {
+        return false;
+    }
+    Out = Value.get<float>();
+    return true;
+}
+
+bool FLevelReadContext::ReadTriple(const nlohmann::json& Value, const std::string& Pointer,
+                                   const char* Expected, float (&Out)[3])
+{
+    bool bNumbers = Value.is_array() && Value.size() == 3;
+    for (size_t Index = 0; bNumbers && Index < 3; ++Index)
+    {
+        bNumbers = Value[Index].is_number();
+    }
+    if (!bNumbers)
+    {
+        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
+        return false;
+    }
+    bool bFinite = true;
+    for (size_t Index = 0; Index < 3; ++Index)
+    {
+        bFinite = !IsNotFinite(JsonPointerAppend(Pointer, Index)) && bFinite;
+        Out[Index] = Value[Index].get<float>();
+    }
+    return bFinite;
+}
+
+bool FLevelReadContext::ReadTime(const nlohmann::json& Value, const std::string& Pointer, float& Out)
+{
+    if (!ReadFloat(Value, Pointer, "a time in game seconds (a number, at least 0)", Out))
+    {
+        return false;
+    }
+    if (Out < 0.0f)
+    {
+        Fault(Pointer,
+              "found " + DescribeJsonValue(Value) + ", expected a time in game seconds of at least 0");
+        return false;
+    }
+    return true;
+}
+
+void ReportNumbersBeyondFloat(FLevelReadContext& Context, std::string_view Text, const nlohmann::json& Value,
+                              const std::string& Pointer)
+{
+    if (Value.is_array())
+    {
+        for (size_t Index = 0; Index < Value.size(); ++Index)
+        {
+            ReportNumbersBeyondFloat(Context, Text, Value[Index], JsonPointerAppend(Pointer, Index));
+        }
+        return;
+    }
+    if (Value.is_object())
+    {
+        for (const auto& [Key, Child] : Value.items())
+        {
+            ReportNumbersBeyondFloat(Context, Text, Child, JsonPointerAppend(Pointer, Key));
+        }
+        return;
+    }
+    if (!Value.is_number() || IsFiniteAsFloat(Value))
+    {
+        return;
+    }
+    // Shown as written, as the parser shows a number beyond a double's range.
+    const FLevelSourceRef Where = Context.Ref(Pointer);
+    size_t End = Where.Pos.Offset;
+    while (End < Text.size() && std::string_view("+-.0123456789eE").find(Text[End]) != std::string_view::npos)
+    {
+        ++End;
+    }
+    const std::string_view Written =
+        Text.substr(std::min(Where.Pos.Offset, Text.size()), End - Where.Pos.Offset);
+    Context.MarkNotFinite(Pointer);
+    Context.Fault(Where, "found '" + std::string(Written.empty() ? Value.dump() : Written) +
+                             "', expected a finite number (it is beyond the range of a 32-bit float)");
+}

@@ -1,0 +1,422 @@
+#include "level/LevelReader.h"
+
+#include "io/ReadFile.h"
+#include "level/LevelReadContext.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <variant>
+
+namespace
+{
+constexpr const char* PlayerName = "player";
+
+bool IsNumberCharacter(char C)
+{
+    return (C >= '0' && C <= '9') || C == '-' || C == '+' || C == '.' || C == 'e' || C == 'E';
+}
+
+/// The parse, or its one syntax fault. A number beyond a double's range is no reason to stop: it is
+/// replaced by a 0 of the same width (so that every later place stays where it is) and the text is
+/// read again, so that each such number is reported with its JSON path and the rest of the level
+/// still gets read.
+struct FLevelParse
+{
+    std::optional<FJsonDocument> Document;
+    std::optional<FJsonParseError> SyntaxError;
+    std::vector<FJsonParseError> NotFinite;
+};
+
+FLevelParse ParseLevelJson(std::string_view Text)
+{
+    FLevelParse Parse;
+    std::string Patched;
+    std::string_view Current = Text;
+    while (true)
+    {
+        auto Result = ParseJsonWithPositions(Current);
+        if (auto* Document = std::get_if<FJsonDocument>(&Result))
+        {
+            Parse.Document = std::move(*Document);
+            return Parse;
+        }
+        const FJsonParseError& Error = std::get<FJsonParseError>(Result);
+        if (Error.Kind != EJsonErrorKind::NotFinite || Parse.NotFinite.size() >= MaxLevelDiagnostics)
+        {
+            Parse.SyntaxError = Error;
+            return Parse;
+        }
+        if (Parse.NotFinite.empty())
+        {
+            Patched.assign(Text);
+            Current = Patched;
+        }
+        Parse.NotFinite.push_back(Error);
+        size_t End = Error.Pos.Offset;
+        while (End < Patched.size() && IsNumberCharacter(Patched[End]))
+        {
+            Patched[End++] = ' ';
+        }
+        Patched[Error.Pos.Offset] = '0';
+    }
+}
+
+std::string PointerAtOffset(const FJsonDocument& Document, size_t Offset)
+{
+    for (size_t Index = 0; Index < Document.PlaceCount(); ++Index)
+    {
+        const FJsonPlace Place = Document.PlaceAt(Index);
+        if (Place.Place.Value.Offset == Offset)
+        {
+            return std::string(Place.Pointer);
+        }
+    }
+    return "";
+}
+
+std::string LineColumn(const FSourcePos& Pos)
+{
+    return std::to_string(Pos.Line) + ':' + std::to_string(Pos.Column);
+}
+
+void ReadProperties(FLevelReadContext& Context, const nlohmann::json& Object, const std::string& Pointer,
+                    std::vector<FPropertyValueDesc>& Out)
+{
+    for (const auto& [Key, Value] : Object.items())
+    {
+        const std::string ValuePointer = JsonPointerAppend(Pointer, Key);
+        Out.push_back({Key, Value, Context.Ref(ValuePointer), Context.KeyRef(ValuePointer)});
+    }
+}
+
+/// "/Game/Folder/Asset.Asset_C": a package path and an object name; "/Script/" packages are native.
+bool IsContentPath(const std::string& Path)
+{
+    const size_t Dot = Path.rfind('.');
+    return Path.size() > 1 && Path[0] == '/' && Dot != std::string::npos && Dot > 1 &&
+           Dot + 1 < Path.size() && Path.rfind("/Script/", 0) != 0;
+}
+
+class FLevelRootReader
+{
+public:
+    explicit FLevelRootReader(FLevelReadContext& InContext) : Context(InContext), Level(InContext.GetLevel())
+    {
+    }
+
+    void Read(const nlohmann::json& Root)
+    {
+        if (!Context.ReadObject(Root, "", "an object holding the level (its \"actors\" and more)"))
+        {
+            return;
+        }
+        Context.CheckKeys(Root, "", {"name", "gameMode", "step", "seconds", "content", "actors", "script"});
+        ReadSettings(Root);
+        if (const auto* Content = Context.Member(Root, "", "content", false, ""))
+        {
+            ReadContentList(*Content);
+        }
+        if (const auto* Actors = Context.Member(Root, "", "actors", true, "the level's actors (an array)"))
+        {
+            ReadActorList(*Actors);
+        }
+        if (const auto* Script = Context.Member(Root, "", "script", false, ""))
+        {
+            ReadLevelScript(Context, *Script, "/script");
+        }
+    }
+
+    /// Faults found before the actors were read (numbers beyond range) learn their actor here.
+    void NameActors(std::vector<FLevelDiagnostic>& Faults) const
+    {
+        for (FLevelDiagnostic& Fault : Faults)
+        {
+            const std::string& Pointer = Fault.Where.Pointer;
+            const size_t End = Pointer.find('/', std::string_view("/actors/").size());
+            const auto It = Fault.Actor.empty() && Pointer.rfind("/actors/", 0) == 0
+                                ? ActorAt.find(Pointer.substr(0, End))
+                                : ActorAt.end();
+            if (It != ActorAt.end())
+            {
+                Fault.Actor = It->second;
+            }
+        }
+    }
+
+private:
+    void ReadSettings(const nlohmann::json& Root)
+    {
+        if (const auto* Name = Context.Member(Root, "", "name", false, ""))
+        {
+            Context.ReadString(*Name, "/name", "the level's name (a string)", Level.Name);
+        }
+        if (const auto* Mode = Context.Member(Root, "", "gameMode", false, ""))
+        {
+            Context.ReadName(*Mode, "/gameMode", "a game mode's class name or content path", Level.GameMode);
+            Level.GameModeWhere = Context.Ref("/gameMode");
+        }
+        const auto* Step = Context.Member(Root, "", "step", false, "");
+        if (Step && Context.ReadFloat(*Step, "/step", "the frame step in seconds (a number)", Level.Step) &&
+            !(Level.Step > 0.0f && Level.Step <= 1.0f))
+        {
+            Context.Fault("/step", "found " + DescribeJsonValue(*Step) +
+                                       ", expected a frame step in seconds greater than 0 and at most 1");
+        }
+        const auto* Seconds = Context.Member(Root, "", "seconds", false, "");
+        if (Seconds &&
+            Context.ReadFloat(*Seconds, "/seconds", "the play time in seconds (a number)", Level.Seconds) &&
+            !(Level.Seconds > 0.0f))
+        {
+            Context.Fault("/seconds", "found " + DescribeJsonValue(*Seconds) +
+                                          ", expected a play time in seconds greater than 0");
+        }
+    }
+
+    void ReadContentList(const nlohmann::json& List)
+    {
+        if (!Context.ReadArray(List, "/content", "the level's content classes (an array)"))
+        {
+            return;
+        }
+        for (size_t Index = 0; Index < List.size(); ++Index)
+        {
+            ReadContent(List[Index], JsonPointerAppend("/content", Index));
+        }
+    }
+
+    void ReadContent(const nlohmann::json& Entry, const std::string& Pointer)
+    {
+        if (!Context.ReadObject(Entry, Pointer, "a content class: an object with \"path\" and \"parent\""))
+        {
+            return;
+        }
+        Context.CheckKeys(Entry, Pointer, {"path", "parent", "behavior", "settings", "defaults"});
+        FContentDesc Content;
+        Content.Where = Context.Ref(Pointer);
+        ReadContentPath(Entry, Pointer, Content);
+        Content.ParentWhere = Context.Ref(JsonPointerAppend(Pointer, "parent"));
+        if (const auto* Parent = Context.Member(Entry, Pointer, "parent", true,
+                                                "the parent class (a class name or content path)"))
+        {
+            Context.ReadName(*Parent, Content.ParentWhere.Pointer,
+                             "the parent class (a class name or content path)", Content.Parent);
+        }
+        Content.BehaviorWhere = Context.Ref(JsonPointerAppend(Pointer, "behavior"));
+        if (const auto* Behavior = Context.Member(Entry, Pointer, "behavior", false, ""))
+        {
+            Context.ReadString(*Behavior, Content.BehaviorWhere.Pointer, "the name of a graph (a string)",
+                               Content.Behavior);
+        }
+        const std::string SettingsPointer = JsonPointerAppend(Pointer, "settings");
+        const auto* Settings = Context.Member(Entry, Pointer, "settings", false, "");
+        if (Settings && Context.ReadObject(*Settings, SettingsPointer, "the graph's settings (an object)"))
+        {
+            Content.Settings = *Settings;
+        }
+        const std::string DefaultsPointer = JsonPointerAppend(Pointer, "defaults");
+        const auto* Defaults = Context.Member(Entry, Pointer, "defaults", false, "");
+        if (Defaults && Context.ReadObject(*Defaults, DefaultsPointer, "class default values (an object)"))
+        {
+            ReadProperties(Context, *Defaults, DefaultsPointer, Content.Defaults);
+        }
+        Level.Content.push_back(std::move(Content));
+    }
+
+    void ReadContentPath(const nlohmann::json& Entry, const std::string& Pointer, FContentDesc& Content)
+    {
+        constexpr const char* Expected = "a content path \"/Game/Folder/Asset.Asset_C\"";
+        Content.PathWhere = Context.Ref(JsonPointerAppend(Pointer, "path"));
+        const auto* Path = Context.Member(Entry, Pointer, "path", true, Expected);
+        if (!Path || !Context.ReadName(*Path, Content.PathWhere.Pointer, Expected, Content.Path))
+        {
+            return;
+        }
+        if (!IsContentPath(Content.Path))
+        {
+            Context.Fault(Content.PathWhere, "found " + DescribeJsonValue(*Path) + ", expected " + Expected);
+            return;
+        }
+        const auto [It, bNew] = ContentPaths.emplace(Content.Path, Content.PathWhere.Pos);
+        if (!bNew)
+        {
+            Context.Fault(Content.PathWhere, "found " + DescribeJsonValue(*Path) +
+                                                 " again, expected each content path once (the first is at " +
+                                                 LineColumn(It->second) + ")");
+        }
+    }
+
+    void ReadActorList(const nlohmann::json& List)
+    {
+        if (!Context.ReadArray(List, "/actors", "the level's actors (an array)"))
+        {
+            return;
+        }
+        for (size_t Index = 0; Index < List.size(); ++Index)
+        {
+            const size_t Before = Level.Actors.size();
+            ReadActor(List[Index], JsonPointerAppend("/actors", Index));
+            Context.SetActor("");
+            if (Level.Actors.size() > Before && !Level.Actors.back().Name.empty())
+            {
+                ActorAt.emplace(JsonPointerAppend("/actors", Index), Level.Actors.back().Name);
+            }
+        }
+    }
+
+    void ReadActor(const nlohmann::json& Entry, const std::string& Pointer)
+    {
+        if (!Context.ReadObject(Entry, Pointer,
+                                "an actor: an object with \"name\", \"class\" and \"location\""))
+        {
+            return;
+        }
+        FActorDesc Actor;
+        Actor.Where = Context.Ref(Pointer);
+        ReadActorName(Entry, Pointer, Actor);
+        Context.CheckKeys(Entry, Pointer, {"name", "class", "location", "rotation", "properties"});
+        constexpr const char* ClassExpected = "the actor's class (a class name or content path)";
+        Actor.ClassWhere = Context.Ref(JsonPointerAppend(Pointer, "class"));
+        if (const auto* Class = Context.Member(Entry, Pointer, "class", true, ClassExpected))
+        {
+            Context.ReadName(*Class, Actor.ClassWhere.Pointer, ClassExpected, Actor.Class);
+        }
+        ReadActorPlace(Entry, Pointer, Actor);
+        Actor.PropertiesWhere = Context.Ref(JsonPointerAppend(Pointer, "properties"));
+        const auto* Properties = Context.Member(Entry, Pointer, "properties", false, "");
+        if (Properties && Context.ReadObject(*Properties, Actor.PropertiesWhere.Pointer,
+                                             "the actor's properties (an object of names and values)"))
+        {
+            ReadProperties(Context, *Properties, Actor.PropertiesWhere.Pointer, Actor.Properties);
+        }
+        Level.Actors.push_back(std::move(Actor));
+    }
+
+    void ReadActorName(const nlohmann::json& Entry, const std::string& Pointer, FActorDesc& Actor)
+    {
+        constexpr const char* Expected = "the actor's name (a non-empty string)";
+        Actor.NameWhere = Context.Ref(JsonPointerAppend(Pointer, "name"));
+        const auto* Name = Context.Member(Entry, Pointer, "name", true, Expected);
+        if (!Name || !Context.ReadName(*Name, Actor.NameWhere.Pointer, Expected, Actor.Name))
+        {
+            return;
+        }
+        if (Actor.Name == PlayerName)
+        {
+            Context.Fault(Actor.NameWhere,
+                          "found \"player\", expected another name (\"player\" is the player's "
+                          "pawn, which the game mode spawns)");
+            return;
+        }
+        Context.SetActor(Actor.Name);
+        const auto [It, bNew] = ActorNames.emplace(Actor.Name, Actor.NameWhere.Pos);
+        if (!bNew)
+        {
+            Context.Fault(Actor.NameWhere, "found " + DescribeJsonValue(*Name) +
+                                               " again, expected each actor name once (the first is at " +
+                                               LineColumn(It->second) + ")");
+        }
+    }
+
+    void ReadActorPlace(const nlohmann::json& Entry, const std::string& Pointer, FActorDesc& Actor)
+    {
+        constexpr const char* LocationExpected =
+            "the actor's location [X, Y, Z] (three numbers, world units)";
+        constexpr const char* RotationExpected =
+            "the actor's rotation [pitch, yaw, roll] (three numbers, degrees)";
+        Actor.LocationWhere = Context.Ref(JsonPointerAppend(Pointer, "location"));
+        float Triple[3] = {};
+        const auto* Location = Context.Member(Entry, Pointer, "location", true, LocationExpected);
+        if (Location && Context.ReadTriple(*Location, Actor.LocationWhere.Pointer, LocationExpected, Triple))
+        {
+            Actor.Location = FVector(Triple[0], Triple[1], Triple[2]);
+        }
+        const std::string RotationPointer = JsonPointerAppend(Pointer, "rotation");
+        const auto* Rotation = Context.Member(Entry, Pointer, "rotation", false, "");
+        if (Rotation && Context.ReadTriple(*Rotation, RotationPointer, RotationExpected, Triple))
+        {
+            Actor.Rotation = FRotator(Triple[0], Triple[1], Triple[2]);
+        }
+    }
+
+    FLevelReadContext& Context;
+    FLevelDesc& Level;
+    std::map<std::string, FSourcePos> ActorNames;
+    std::map<std::string, FSourcePos> ContentPaths;
+    /// "/actors/3" -> the name read there.
+    std::map<std::string, std::string> ActorAt;
+};
+
+void AddTextFault(FLevelReadResult& Result, const FJsonParseError& Error, const std::string& Pointer)
+{
+    FLevelDiagnostic Diagnostic;
+    Diagnostic.File = Result.Level.File;
+    Diagnostic.Where = FLevelSourceRef{Error.Pos, Pointer};
+    Diagnostic.Message = Error.Message;
+    Result.Diagnostics.push_back(std::move(Diagnostic));
+    Result.ExitCode = LevelExitDataError;
+}
+} // namespace
+
+FLevelReadResult ReadLevelText(std::string_view Text, const std::string& FileName)
+{
+    FLevelReadResult Result;
+    Result.Level.File = FileName;
+    FLevelParse Parse = ParseLevelJson(Text);
+    if (!Parse.Document)
+    {
+        // Without a document there are no paths to give.
+        for (const FJsonParseError& Error : Parse.NotFinite)
+        {
+            AddTextFault(Result, Error, "");
+        }
+        AddTextFault(Result, *Parse.SyntaxError, "");
+        return Result;
+    }
+    auto Document = std::make_shared<const FJsonDocument>(std::move(*Parse.Document));
+    Result.Level.Document = Document;
+    FLevelReadContext Context(*Document, Result);
+    for (const FJsonParseError& Error : Parse.NotFinite)
+    {
+        const std::string Pointer = PointerAtOffset(*Document, Error.Pos.Offset);
+        Context.MarkNotFinite(Pointer);
+        Context.Fault(FLevelSourceRef{Error.Pos, Pointer}, Error.Message);
+    }
+    ReportNumbersBeyondFloat(Context, Text, Document->Root(), "");
+    FLevelRootReader Reader(Context);
+    Reader.Read(Document->Root());
+    Reader.NameActors(Result.Diagnostics);
+    // In the order of the file; the note that reading stopped stays last.
+    auto& Faults = Result.Diagnostics;
+    const auto End =
+        Faults.size() > MaxLevelDiagnostics ? Faults.begin() + MaxLevelDiagnostics : Faults.end();
+    std::stable_sort(Faults.begin(), End,
+                     [](const FLevelDiagnostic& A, const FLevelDiagnostic& B)
+                     { return A.Where.Pos.Offset < B.Where.Pos.Offset; });
+    return Result;
+}
+
+FLevelReadResult ReadLevelFile(const std::string& Path)
+{
+    std::string Text;
+    std::string Error;
+    if (ReadWholeFile(Path, Text, Error) == EReadResult::Ok)
+    {
+        return ReadLevelText(Text, Path);
+    }
+    // The reader names the path in its message; the diagnostic names it in front already.
+    const std::string Named = " '" + Path + "'";
+    if (const size_t At = Error.find(Named); At != std::string::npos)
+    {
+        Error.erase(At, Named.size());
+    }
+    FLevelReadResult Result;
+    Result.Level.File = Path;
+    FLevelDiagnostic Diagnostic;
+    Diagnostic.File = Path;
+    Diagnostic.Where.Pos.Line = 0;
+    Diagnostic.Message = Error;
+    Result.Diagnostics.push_back(std::move(Diagnostic));
+    Result.ExitCode = LevelExitNoInput;
+    return Result;
+}

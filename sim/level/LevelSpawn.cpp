@@ -1,0 +1,284 @@
+#include "level/LevelSpawn.h"
+
+#include "content/ContentBehaviors.h"
+#include "gameplay/GameMode.h"
+#include "gameplay/PlayerController.h"
+#include "level/LevelValues.h"
+#include "runtime/ConstructorHelpers.h"
+#include "runtime/ContentRegistry.h"
+#include "world/World.h"
+
+namespace
+{
+constexpr const char* PlayerName = "player";
+
+/// Names resolve at the time of the write; "player" is the player's pawn then.
+class FSpawnedLookup final : public FLevelActorLookup
+{
+public:
+    explicit FSpawnedLookup(const FSpawnedLevel& InLevel) : Level(InLevel) {}
+
+    UObject* FindActor(const std::string& Name) const override
+    {
+        if (Name == PlayerName)
+        {
+            return FindPlayerPawn(Level);
+        }
+        const auto It = Level.ActorsByName.find(Name);
+        return It == Level.ActorsByName.end() ? nullptr : It->second;
+    }
+
+private:
+    const FSpawnedLevel& Level;
+};
+
+bool NamesPlayer(const nlohmann::json& Value)
+{
+    if (Value.is_array())
+    {
+        for (const nlohmann::json& Element : Value)
+        {
+            if (NamesPlayer(Element))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    return Value.is_string() && Value.get_ref<const std::string&>() == PlayerName;
+}
+
+nlohmann::json WithoutPlayer(const nlohmann::json& Value)
+{
+    if (Value.is_array())
+    {
+        nlohmann::json Copy = nlohmann::json::array();
+        for (const nlohmann::json& Element : Value)
+        {
+            Copy.push_back(WithoutPlayer(Element));
+        }
+        return Copy;
+    }
+    return NamesPlayer(Value) ? nlohmann::json() : Value;
+}
+
+void ApplyContentDefault(UObject* Object, const std::string& ContentPath, const FPropertyValueDesc& Default)
+{
+    const FProperty* Property = Object->GetClass()->FindPropertyByName(Default.Name);
+    std::string Error = "found unknown property \"" + Default.Name + "\"";
+    if (!Property ||
+        !WriteLevelValue(*Property, Property->ContainerPtrToValuePtr(Object), Default.Value, nullptr, Error))
+    {
+        FDefaultPropertiesErrors::Log(FString(ContentPath + ": " + Default.Name + ": " + Error));
+    }
+}
+
+FLevelDiagnostic SpawnError(const FLevelDesc& Level, const FLevelSourceRef& Where, const std::string& Actor,
+                            const std::string& Message)
+{
+    return {FLevelDiagnostic::ESeverity::Error, Level.File, Where, Actor, Message};
+}
+
+void GiveSceneRoot(AActor& Actor, const FVector& Location, const FRotator& Rotation)
+{
+    if (Actor.GetRootComponent())
+    {
+        return;
+    }
+    auto* Root = NewObject<USceneComponent>(&Actor, USceneComponent::StaticClass(), "DefaultSceneRoot");
+    Actor.SetRootComponent(Root);
+    Actor.SetActorLocationAndRotation(Location, Rotation);
+}
+
+class FLevelSpawner
+{
+public:
+    FLevelSpawner(const FLevelDesc& InLevel, UWorld* InWorld, FSpawnedLevel& InOut,
+                  std::vector<FLevelDiagnostic>& InErrors)
+        : Level(InLevel), World(InWorld), Out(InOut), Errors(InErrors)
+    {
+    }
+
+    bool Run()
+    {
+        const size_t Before = Errors.size();
+        Out.World = World;
+        if (!SetupGame())
+        {
+            return false;
+        }
+        for (const FActorDesc& Actor : Level.Actors)
+        {
+            SpawnActor(Actor);
+        }
+        if (Errors.size() != Before)
+        {
+            return false;
+        }
+        for (const FActorDesc& Actor : Level.Actors)
+        {
+            SetProperties(Actor);
+        }
+        return Errors.size() == Before;
+    }
+
+private:
+    bool SetupGame()
+    {
+        const std::string Name = Level.GameMode.empty() ? DefaultLevelGameMode : Level.GameMode;
+        UClass* ModeClass = StaticLoadClass(AGameMode::StaticClass(), nullptr, FString(Name));
+        if (!ModeClass)
+        {
+            Errors.push_back(SpawnError(Level, Level.GameModeWhere, "",
+                                        "found \"" + Name +
+                                            "\", expected a game mode class that can be loaded "
+                                            "(content must be registered before the engine starts)"));
+            return false;
+        }
+        Out.GameMode = World->SetupGame(ModeClass);
+        return Out.GameMode != nullptr;
+    }
+
+    void SpawnActor(const FActorDesc& Actor)
+    {
+        UClass* Class = StaticLoadClass(AActor::StaticClass(), nullptr, FString(Actor.Class));
+        FActorSpawnParameters Parameters;
+        Parameters.Name = Actor.Name;
+        AActor* Spawned =
+            Class ? World->SpawnActor(Class, Actor.Location, Actor.Rotation, Parameters) : nullptr;
+        if (!Spawned)
+        {
+            Errors.push_back(SpawnError(Level, Actor.ClassWhere, Actor.Name,
+                                        "found \"" + Actor.Class +
+                                            "\", expected an actor class that can be " +
+                                            (Class ? "spawned"
+                                                   : "loaded (content must be registered before the "
+                                                     "engine starts)")));
+            return;
+        }
+        GiveSceneRoot(*Spawned, Actor.Location, Actor.Rotation);
+        Out.ActorsByName[Actor.Name] = Spawned;
+        Out.NamesByActor[Spawned] = Actor.Name;
+    }
+
+    void SetProperties(const FActorDesc& Actor)
+    {
+        AActor* Spawned = Out.ActorsByName.at(Actor.Name);
+        for (const FPropertyValueDesc& Value : Actor.Properties)
+        {
+            std::string Error;
+            bool bSet = false;
+            if (NamesPlayer(Value.Value) && !FindPlayerPawn(Out))
+            {
+                FPropertyValueDesc Placeholder = Value;
+                Placeholder.Value = WithoutPlayer(Value.Value);
+                bSet = SetPropertyFromLevelValue(Spawned, Placeholder, Out, Error);
+                Out.PlayerValues.push_back({Spawned, Value});
+            }
+            else
+            {
+                bSet = SetPropertyFromLevelValue(Spawned, Value, Out, Error);
+            }
+            if (!bSet)
+            {
+                Errors.push_back(SpawnError(Level, Value.Where, Actor.Name, Error));
+            }
+        }
+    }
+
+    const FLevelDesc& Level;
+    UWorld* World;
+    FSpawnedLevel& Out;
+    std::vector<FLevelDiagnostic>& Errors;
+};
+} // namespace
+
+void RegisterLevelContent(const FLevelDesc& Level)
+{
+    for (const FContentDesc& Content : Level.Content)
+    {
+        FContentClassDesc Desc;
+        Desc.ObjectPath = Content.Path;
+        Desc.ParentPath = Content.Parent;
+        for (const FPropertyValueDesc& Default : Content.Defaults)
+        {
+            Desc.Defaults.push_back([Path = Content.Path, Default](UObject* Object)
+                                    { ApplyContentDefault(Object, Path, Default); });
+        }
+        if (!Content.Behavior.empty())
+        {
+            Desc.MakeScript = [Behavior = Content.Behavior, Settings = Content.Settings]()
+            {
+                const Content::FBehaviorInfo* Info = Content::FindBehavior(Behavior);
+                return Info && Info->Make ? Info->Make(Settings) : std::unique_ptr<FClassScript>();
+            };
+        }
+        FContentRegistry::Register(std::move(Desc));
+    }
+}
+
+bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out,
+                std::vector<FLevelDiagnostic>& OutErrors)
+{
+    std::vector<FLevelDiagnostic> Faults = ValidateLevel(Level);
+    if (CountDiagnostics(Faults, FLevelDiagnostic::ESeverity::Error) != 0 || !World)
+    {
+        OutErrors.insert(OutErrors.end(), Faults.begin(), Faults.end());
+        return false;
+    }
+    return FLevelSpawner(Level, World, Out, OutErrors).Run();
+}
+
+APawn* FindPlayerPawn(const FSpawnedLevel& Level)
+{
+    if (!Level.GameMode)
+    {
+        return nullptr;
+    }
+    for (APlayerController* Controller : Level.GameMode->GetPlayerControllers())
+    {
+        if (Controller && Controller->GetPawn())
+        {
+            return Controller->GetPawn();
+        }
+    }
+    return nullptr;
+}
+
+bool BindPlayerPawn(FSpawnedLevel& Level, const FLevelDesc& Desc, std::vector<FLevelDiagnostic>& OutErrors)
+{
+    APawn* Pawn = FindPlayerPawn(Level);
+    if (Pawn)
+    {
+        Level.ActorsByName[PlayerName] = Pawn;
+        Level.NamesByActor[Pawn] = PlayerName;
+    }
+    bool bAllSet = true;
+    for (const FPendingPlayerValue& Pending : Level.PlayerValues)
+    {
+        std::string Error = "found \"player\", expected the player's pawn (no player has one)";
+        if (!Pawn || !SetPropertyFromLevelValue(Pending.Actor, Pending.Value, Level, Error))
+        {
+            OutErrors.push_back(
+                SpawnError(Desc, Pending.Value.Where, Level.NamesByActor[Pending.Actor], Error));
+            bAllSet = false;
+        }
+    }
+    Level.PlayerValues.clear();
+    return bAllSet;
+}
+
+bool SetPropertyFromLevelValue(AActor* Actor, const FPropertyValueDesc& Value, const FSpawnedLevel& Level,
+                               std::string& OutError)
+{
+    const FProperty* Property = Actor ? Actor->GetClass()->FindPropertyByName(Value.Name) : nullptr;
+    if (!Property)
+    {
+        OutError = "found unknown property \"" + Value.Name + "\", expected a property of " +
+                   (Actor ? Actor->GetClass()->GetName().ToStd() : std::string("an actor"));
+        return false;
+    }
+    const FSpawnedLookup Lookup(Level);
+    return WriteLevelValue(*Property, Property->ContainerPtrToValuePtr(Actor), Value.Value, &Lookup,
+                           OutError);
+}

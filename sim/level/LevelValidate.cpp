@@ -1,0 +1,232 @@
+#include "level/LevelSpawn.h"
+
+#include "content/ContentBehaviors.h"
+#include "gameplay/GameMode.h"
+#include "level/LevelClasses.h"
+#include "level/LevelReadContext.h"
+#include "level/LevelValues.h"
+#include "runtime/ContentRegistry.h"
+
+namespace
+{
+/// " (did you mean \"Goal\"?)", or "" without a suggestion.
+std::string Hint(const std::string& Suggestion)
+{
+    return Suggestion.empty() ? "" : " (did you mean \"" + Suggestion + "\"?)";
+}
+
+std::vector<std::string> PropertyNames(const UClass* Class)
+{
+    std::vector<std::string> Names;
+    for (; Class; Class = Class->GetSuperClass())
+    {
+        for (const auto& Property : Class->GetProperties())
+        {
+            Names.push_back(Property->Name.ToStd());
+        }
+    }
+    return Names;
+}
+
+std::string Quoted(const std::string& Text)
+{
+    return '"' + Text + '"';
+}
+
+class FLevelValidator
+{
+public:
+    explicit FLevelValidator(const FLevelDesc& InLevel) : Level(InLevel), Classes(InLevel) {}
+
+    std::vector<FLevelDiagnostic> Run()
+    {
+        ValidateGameMode();
+        for (const FContentDesc& Content : Level.Content)
+        {
+            ValidateContent(Content);
+        }
+        for (const FActorDesc& Actor : Level.Actors)
+        {
+            ActorClasses.emplace(Actor.Name, Classes.Resolve(Actor.Class));
+        }
+        if (PlayerClass.IsValid())
+        {
+            ActorClasses.emplace("player", PlayerClass);
+        }
+        for (const FActorDesc& Actor : Level.Actors)
+        {
+            ValidateActor(Actor);
+        }
+        for (const FPropertyScript& Change : Level.PropertyChanges)
+        {
+            ValidateChange(Change);
+        }
+        SortAndCapDiagnostics(Diagnostics);
+        return std::move(Diagnostics);
+    }
+
+private:
+    void Error(const FLevelSourceRef& Where, const std::string& Actor, const std::string& Message)
+    {
+        Diagnostics.push_back({FLevelDiagnostic::ESeverity::Error, Level.File, Where, Actor, Message});
+    }
+
+    std::string UnknownClass(const std::string& Name, const std::string& Why, const char* Expected) const
+    {
+        return "found " + Quoted(Name) + ", expected " + Expected + " (" + Why +
+               DidYouMean(Classes.SuggestClass(Name)) + ")";
+    }
+
+    void ValidateGameMode()
+    {
+        const std::string Name = Level.GameMode.empty() ? DefaultLevelGameMode : Level.GameMode;
+        const FLevelSourceRef Where =
+            Level.GameMode.empty() ? Level.PlaceOf("/gameMode") : Level.GameModeWhere;
+        std::string Why;
+        const FLevelClass Mode = Classes.Resolve(Name, Why);
+        if (!Mode.IsValid())
+        {
+            Error(Where, "", UnknownClass(Name, Why, "a game mode class"));
+            return;
+        }
+        if (!Mode.IsChildOf(AGameMode::StaticClass()))
+        {
+            Error(Where, "",
+                  "found " + Quoted(Name) + ", a " + Mode.Describe() + ", expected a game mode class");
+            return;
+        }
+        PlayerClass = Classes.ResolvePlayerPawnClass(Name);
+    }
+
+    void ValidateContent(const FContentDesc& Content)
+    {
+        std::string Why;
+        if (!Classes.Resolve(Content.Parent, Why).IsValid())
+        {
+            Error(Content.ParentWhere, "", UnknownClass(Content.Parent, Why, "a parent class"));
+            return;
+        }
+        const FLevelClass Class = Classes.Resolve(Content.Path);
+        ValidateBehavior(Content, Class);
+        for (const FPropertyValueDesc& Default : Content.Defaults)
+        {
+            ValidateProperty(Class, Default, ELevelValueUse::ClassDefaults, "");
+        }
+    }
+
+    void ValidateBehavior(const FContentDesc& Content, const FLevelClass& Class)
+    {
+        if (Content.Behavior.empty())
+        {
+            return;
+        }
+        const Content::FBehaviorInfo* Behavior = Content::FindBehavior(Content.Behavior);
+        if (!Behavior)
+        {
+            std::string Known;
+            for (const std::string& Name : Content::GetBehaviorNames())
+            {
+                Known += (Known.empty() ? "" : ", ") + Quoted(Name);
+            }
+            Error(Content.BehaviorWhere, "",
+                  "found " + Quoted(Content.Behavior) + ", expected the name of a graph (" +
+                      (Known.empty() ? std::string("none is registered") : "one of " + Known) + ")");
+            return;
+        }
+        const UClass* Required =
+            Behavior->RequiredParent.empty() ? nullptr : FindNativeClass(Behavior->RequiredParent);
+        if (!Behavior->RequiredParent.empty() && !Class.IsChildOf(Required))
+        {
+            Error(Content.BehaviorWhere, "",
+                  "found graph " + Quoted(Content.Behavior) + " on a " + Class.Native->GetName().ToStd() +
+                      ", expected it on a class deriving from " + Behavior->RequiredParent);
+        }
+    }
+
+    void ValidateActor(const FActorDesc& Actor)
+    {
+        std::string Why;
+        const FLevelClass Class = Classes.Resolve(Actor.Class, Why);
+        if (!Class.IsValid())
+        {
+            Error(Actor.ClassWhere, Actor.Name, UnknownClass(Actor.Class, Why, "a placeable actor class"));
+            return;
+        }
+        if (const std::string NotPlaceable = WhyNotPlaceable(Class); !NotPlaceable.empty())
+        {
+            Error(Actor.ClassWhere, Actor.Name,
+                  "found " + Quoted(Actor.Class) + ", expected a placeable actor class (it is " +
+                      NotPlaceable + ")");
+            return;
+        }
+        for (const FPropertyValueDesc& Property : Actor.Properties)
+        {
+            ValidateProperty(Class, Property, ELevelValueUse::Instance, Actor.Name);
+        }
+    }
+
+    void ValidateChange(const FPropertyScript& Change)
+    {
+        const auto It = ActorClasses.find(Change.Actor);
+        if (It == ActorClasses.end())
+        {
+            std::vector<std::string> Names;
+            for (const auto& [Name, Class] : ActorClasses)
+            {
+                Names.push_back(Name);
+            }
+            Error(Change.ActorWhere, "",
+                  "found " + Quoted(Change.Actor) +
+                      ", expected the name of an actor of the level or \"player\"" +
+                      Hint(NearestName(Change.Actor, Names)));
+            return;
+        }
+        if (It->second.IsValid())
+        {
+            ValidateProperty(It->second, Change.Property, ELevelValueUse::Script, Change.Actor);
+        }
+    }
+
+    void ValidateProperty(const FLevelClass& Class, const FPropertyValueDesc& Value, ELevelValueUse Use,
+                          const std::string& Actor)
+    {
+        const FProperty* Property = Class.Native->FindPropertyByName(Value.Name);
+        if (!Property)
+        {
+            Error(Value.NameWhere, Actor,
+                  "found unknown property " + Quoted(Value.Name) + ", expected a property of " +
+                      Class.Native->GetName().ToStd() +
+                      Hint(NearestName(Value.Name, PropertyNames(Class.Native))));
+            return;
+        }
+        if (const std::string Why = WhyNotSettable(*Property, Use); !Why.empty())
+        {
+            const char* Where = Use == ELevelValueUse::ClassDefaults ? "on class defaults"
+                                : Use == ELevelValueUse::Script      ? "while the game plays"
+                                                                     : "on a placed instance";
+            Error(Value.NameWhere, Actor,
+                  "found property " + Quoted(Value.Name) + ", expected a property the editor sets " + Where +
+                      " (" + Why + ")");
+            return;
+        }
+        std::vector<FLevelValueFault> Faults;
+        const FLevelValueContext Context{&Classes, &ActorClasses, Use != ELevelValueUse::ClassDefaults};
+        CheckLevelValue(*Property, Value.Value, Value.Where.Pointer, Context, Faults);
+        for (const FLevelValueFault& Fault : Faults)
+        {
+            Error(Level.PlaceOf(Fault.Pointer), Actor, Fault.Message);
+        }
+    }
+
+    const FLevelDesc& Level;
+    FLevelClassResolver Classes;
+    FLevelClass PlayerClass;
+    std::map<std::string, FLevelClass> ActorClasses;
+    std::vector<FLevelDiagnostic> Diagnostics;
+};
+} // namespace
+
+std::vector<FLevelDiagnostic> ValidateLevel(const FLevelDesc& Level)
+{
+    return FLevelValidator(Level).Run();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// One JSON object on one line, built in place with keys in the order they are added: the trace's
+// events read frame, t, type first. Floats are written in their shortest form that reads back to the
+// same float, so the same run gives the same bytes. A number that is not finite is never written:
+// the line remembers it and the caller refuses the event.
+
+#include "core/CoreMinimal.h"
+
+#include <string>
+#include <string_view>
+
+class FJsonLine
+{
+public:
+    /// Starts a new object, forgetting the last one. Keeps the buffer's storage.
+    void Begin();
+    /// Closes the object and ends the line with '\n'.
+    void End();
+
+    FJsonLine& Key(std::string_view Name);
+    FJsonLine& Number(float Value);
+    FJsonLine& Integer(int64 Value);
+    FJsonLine& String(std::string_view Value);
+    FJsonLine& Bool(bool bValue);
+    FJsonLine& Null();
+    FJsonLine& Vector(const FVector& Value);
+    FJsonLine& BeginArray();
+    FJsonLine& EndArray();
+
+    /// False once a number that is not finite was given since Begin.
+    bool IsFinite() const { return bFinite; }
+    const std::string& Text() const { return Buffer; }
+
+private:
+    void Separate();
+
+    std::string Buffer;
+    /// Whether the next value in the current object or array needs a comma before it.
+    bool bNeedComma = false;
+    /// The next value follows a key.
+    bool bAfterKey = false;
+    bool bFinite = true;
+};
+
+/// Appends Value as a JSON string literal, quotes included.
+void AppendJsonString(std::string& Out, std::string_view Value);

@@ -1,0 +1,334 @@
+#include "play/PlayObserver.h"
+
+#include "play/GameQueries.h"
+#include "play/TraceWriter.h"
+
+#include "gameplay/Controller.h"
+#include "gameplay/GameMode.h"
+#include "level/LevelSpawn.h"
+
+#include <cstring>
+
+struct FPlayObserver::FWatch
+{
+    FWatch(AActor* InActor, std::string InName, FProperty* InProperty)
+        : Actor(InActor), ActorName(std::move(InName)), Property(InProperty),
+          Storage(new std::max_align_t[(InProperty->ElementSize + sizeof(std::max_align_t) - 1) /
+                                           sizeof(std::max_align_t) +
+                                       1])
+    {
+        Property->InitializeValue(Storage.get());
+    }
+    ~FWatch() { Property->DestroyValue(Storage.get()); }
+    FWatch(const FWatch&) = delete;
+    FWatch& operator=(const FWatch&) = delete;
+
+    AActor* Actor;
+    std::string ActorName;
+    FProperty* Property;
+    /// The value last reported.
+    std::unique_ptr<std::max_align_t[]> Storage;
+    bool bReported = false;
+};
+
+namespace
+{
+const char* ReasonOf(EDestroyCause Cause)
+{
+    switch (Cause)
+    {
+    case EDestroyCause::Hit:
+        return "hit";
+    case EDestroyCause::LifeSpan:
+        return "lifespan";
+    case EDestroyCause::Destroyed:
+        break;
+    }
+    return "destroyed";
+}
+
+float Distance2D(const FVector& A, const FVector& B)
+{
+    return (A - B).Size2D();
+}
+} // namespace
+
+FPlayObserver::FPlayObserver(FTraceWriter* InTrace, std::vector<FWatchSpec> InWatches,
+                             int64 InSampleEveryFrames)
+    : Trace(InTrace), WatchSpecs(std::move(InWatches)),
+      SampleEveryFrames(InSampleEveryFrames < 1 ? 1 : InSampleEveryFrames)
+{
+    Namer = [this](const UObject* Object) { return NameOf(Object); };
+}
+
+FPlayObserver::~FPlayObserver() = default;
+
+std::string FPlayObserver::NameOf(const UObject* Object) const
+{
+    const auto It = Names.find(static_cast<const AActor*>(Object));
+    if (It != Names.end())
+    {
+        return It->second;
+    }
+    return Object ? Object->GetName().ToStd() : std::string();
+}
+
+bool FPlayObserver::IsTraced(const AActor& Actor)
+{
+    // The match's own machinery (game mode, session, controllers) has no place in the level.
+    return !Actor.IsA<AController>() && !Actor.IsA<AInfo>();
+}
+
+std::string FPlayObserver::MakeName(const AActor& Actor)
+{
+    const std::string ClassName = Actor.GetClass()->GetName().ToStd();
+    int32& Counter = NameCounters[ClassName];
+    std::string Name;
+    do
+    {
+        Name = ClassName + "_" + std::to_string(++Counter);
+    } while (UsedNames.count(Name) != 0);
+    return Name;
+}
+
+void FPlayObserver::BindLevel(const FSpawnedLevel& Level)
+{
+    for (const auto& [Actor, Name] : Level.NamesByActor)
+    {
+        UsedNames.insert(Name);
+    }
+    for (const auto& [Name, Actor] : Level.ActorsByName)
+    {
+        UsedNames.insert(Name);
+    }
+    for (AActor* Actor : PlacedBeforeBinding)
+    {
+        std::string Name;
+        if (const auto It = Level.NamesByActor.find(Actor); It != Level.NamesByActor.end())
+        {
+            Name = It->second;
+        }
+        for (const auto& [LevelName, Placed] : Level.ActorsByName)
+        {
+            Name = Name.empty() && Placed == Actor ? LevelName : Name;
+        }
+        Register(*Actor, Name.empty() ? MakeName(*Actor) : Name);
+    }
+    PlacedBeforeBinding.clear();
+    bLevelBound = true;
+}
+
+void FPlayObserver::OnActorSpawned(AActor& Actor)
+{
+    if (!bLevelBound)
+    {
+        PlacedBeforeBinding.push_back(&Actor);
+        return;
+    }
+    Register(Actor, MakeName(Actor));
+}
+
+void FPlayObserver::Register(AActor& Actor, const std::string& Name)
+{
+    Names[&Actor] = Name;
+    UsedNames.insert(Name);
+    if (!IsTraced(Actor))
+    {
+        return;
+    }
+    const std::string ClassName = Actor.GetClass()->GetName().ToStd();
+    if (Trace)
+    {
+        Trace->Spawn(Name, ClassName, Actor.GetActorLocation());
+    }
+    const size_t FirstWatch = Watches.size();
+    for (const FWatchSpec& Spec : WatchSpecs)
+    {
+        // A property watched twice (by default and by --watch) is reported once.
+        bool bDuplicate = false;
+        for (size_t Index = FirstWatch; Index < Watches.size(); ++Index)
+        {
+            bDuplicate = bDuplicate || Watches[Index]->Property == Spec.Property;
+        }
+        if (Actor.IsA(Spec.Class) && !bDuplicate)
+        {
+            Watches.push_back(std::make_unique<FWatch>(&Actor, Name, Spec.Property));
+        }
+    }
+    FPlayTrack::EKind Kind;
+    if (PlayQueries::IsPrincipal(Actor))
+    {
+        Kind = FPlayTrack::EKind::Principal;
+        States.push_back({&Actor, "", Name});
+        Stuns.push_back({&Actor, Actor.GetClass()->FindPropertyByName("ShouldStun"), false});
+    }
+    else if (PlayQueries::IsPlayerCharacter(Actor))
+    {
+        Kind = FPlayTrack::EKind::Player;
+    }
+    else if (PlayQueries::IsStinkBomb(Actor))
+    {
+        Kind = FPlayTrack::EKind::Bomb;
+    }
+    else if (Actor.IsA<APawn>())
+    {
+        Kind = FPlayTrack::EKind::Pawn;
+    }
+    else
+    {
+        return;
+    }
+    FPlayTrack Track;
+    Track.Actor = &Actor;
+    Track.Name = Name;
+    Track.ClassName = ClassName;
+    Track.Kind = Kind;
+    Track.LastLocation = Actor.GetActorLocation();
+    Track.Points.push_back(Track.LastLocation);
+    TrackIndex[&Actor] = Record.Tracks.size();
+    Record.Tracks.push_back(std::move(Track));
+}
+
+void FPlayObserver::OnActorDestroyed(AActor& Actor, EDestroyCause Cause)
+{
+    const auto NameIt = Names.find(&Actor);
+    if (NameIt == Names.end() || !IsTraced(Actor))
+    {
+        return;
+    }
+    const FVector Location = Actor.GetActorLocation();
+    if (Trace)
+    {
+        Trace->Destroy(NameIt->second, Actor.GetClass()->GetName().ToStd(), Location, ReasonOf(Cause));
+    }
+    std::erase_if(Watches, [&Actor](const std::unique_ptr<FWatch>& Watch) { return Watch->Actor == &Actor; });
+    std::erase_if(States, [&Actor](const FStateWatch& State) { return State.Principal == &Actor; });
+    std::erase_if(Stuns, [&Actor](const FFlagWatch& Stun) { return Stun.Principal == &Actor; });
+    const auto TrackIt = TrackIndex.find(&Actor);
+    if (TrackIt == TrackIndex.end())
+    {
+        return;
+    }
+    FPlayTrack& Track = Record.Tracks[TrackIt->second];
+    Track.Distance += Distance2D(Location, Track.LastLocation);
+    Track.LastLocation = Location;
+    Track.Points.push_back(Location);
+    Track.bAlive = false;
+    Track.EndReason = ReasonOf(Cause);
+    Track.Actor = nullptr;
+    TrackIndex.erase(TrackIt);
+    if (Track.Kind == FPlayTrack::EKind::Bomb)
+    {
+        Record.Marks.push_back(
+            {FPlayMark::EKind::Burst, Location, Track.Name, Track.EndReason, CurrentFrame});
+    }
+}
+
+void FPlayObserver::BeginFrame(int64 Frame, float FrameStartSeconds)
+{
+    CurrentFrame = Frame;
+    if (Trace)
+    {
+        Trace->SetFrame(Frame, FrameStartSeconds);
+    }
+}
+
+void FPlayObserver::EndFrame(int64 Frame)
+{
+    MoveTracks(Frame % SampleEveryFrames == 0);
+    CompareWatches();
+    CompareStates(Frame);
+    CompareStuns(Frame);
+}
+
+void FPlayObserver::MoveTracks(bool bSample)
+{
+    for (FPlayTrack& Track : Record.Tracks)
+    {
+        if (!Track.bAlive)
+        {
+            continue;
+        }
+        const FVector Location = Track.Actor->GetActorLocation();
+        Track.Distance += Distance2D(Location, Track.LastLocation);
+        Track.LastLocation = Location;
+        // Bombs fly for a second or so: every frame of it, or the drawing shows a few straight strokes.
+        if (bSample || Track.Kind == FPlayTrack::EKind::Bomb)
+        {
+            Track.Points.push_back(Location);
+        }
+        if (bSample && Trace)
+        {
+            Trace->Sample(Track.Name, Location, Track.Actor->GetVelocity());
+        }
+    }
+}
+
+void FPlayObserver::CompareWatches()
+{
+    for (const auto& Watch : Watches)
+    {
+        const void* Current = Watch->Property->ContainerPtrToValuePtr(Watch->Actor);
+        if (Watch->bReported && Watch->Property->IdenticalValue(Watch->Storage.get(), Current))
+        {
+            continue;
+        }
+        Watch->Property->CopyValue(Watch->Storage.get(), Current);
+        Watch->bReported = true;
+        if (Trace)
+        {
+            FJsonLine& Line = Trace->BeginProperty(Watch->ActorName, Watch->Property->Name.View());
+            WritePropertyValue(Line, *Watch->Property, Current, Namer);
+            Trace->EndProperty();
+        }
+    }
+}
+
+void FPlayObserver::CompareStates(int64 Frame)
+{
+    for (FStateWatch& State : States)
+    {
+        const char* Now = PlayQueries::GetPrincipalStateName(*State.Principal);
+        if (std::strcmp(Now, State.State) == 0)
+        {
+            continue;
+        }
+        if (Trace)
+        {
+            Trace->State(State.Name, State.State, Now);
+        }
+        if (State.State[0] != '\0')
+        {
+            Record.Marks.push_back(
+                {FPlayMark::EKind::State, State.Principal->GetActorLocation(), State.Name, Now, Frame});
+        }
+        State.State = Now;
+    }
+}
+
+void FPlayObserver::CompareStuns(int64 Frame)
+{
+    for (FFlagWatch& Stun : Stuns)
+    {
+        const bool bNow = Stun.ShouldStun && *Stun.ShouldStun->ContainerPtrToValuePtr<bool>(Stun.Principal);
+        if (bNow && !Stun.bLast)
+        {
+            Record.Marks.push_back({FPlayMark::EKind::Stun, Stun.Principal->GetActorLocation(),
+                                    NameOf(Stun.Principal), "stunned", Frame});
+        }
+        Stun.bLast = bNow;
+    }
+}
+
+void FPlayObserver::Finish(int64 Frames, float Step)
+{
+    for (FPlayTrack& Track : Record.Tracks)
+    {
+        if (Track.bAlive && (Track.Points.empty() || Track.Points.back() != Track.LastLocation))
+        {
+            Track.Points.push_back(Track.LastLocation);
+        }
+    }
+    Record.Frames = Frames;
+    Record.Step = Step;
+}

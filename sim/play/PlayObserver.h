@@ -1,0 +1,86 @@
+#pragma once
+
+// Watches a world at play for the trace, the summary and the drawing: names every actor, reports
+// spawns and destructions as they happen, and after each frame compares the watched properties and
+// the principals' states with the frame before and samples where the movers are.
+
+#include "play/PlayRecord.h"
+#include "play/Watches.h"
+
+#include "world/World.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class FTraceWriter;
+struct FSpawnedLevel;
+
+class FPlayObserver : public UWorld::FListener
+{
+public:
+    /// Trace may be nullptr (no --trace). Samples are taken every SampleEveryFrames frames. [>= 1]
+    FPlayObserver(FTraceWriter* InTrace, std::vector<FWatchSpec> InWatches, int64 InSampleEveryFrames);
+    ~FPlayObserver() override;
+
+    /// Names the placed actors after their level names and reports them, once the level is spawned.
+    void BindLevel(const FSpawnedLevel& Level);
+
+    void OnActorSpawned(AActor& Actor) override;
+    void OnActorDestroyed(AActor& Actor, EDestroyCause Cause) override;
+
+    /// Events from now on belong to Frame (0: begin-play).
+    void BeginFrame(int64 Frame, float FrameStartSeconds);
+    /// Compares, samples and records after Frame has run.
+    void EndFrame(int64 Frame);
+    /// Ends every track where its actor stands now.
+    void Finish(int64 Frames, float Step);
+
+    /// The actor's name in the trace; objects that are not actors answer their own name.
+    std::string NameOf(const UObject* Object) const;
+
+    const FPlayRecord& GetRecord() const { return Record; }
+
+private:
+    struct FWatch;
+    struct FStateWatch
+    {
+        AActor* Principal;
+        const char* State;
+        std::string Name;
+    };
+    struct FFlagWatch
+    {
+        AActor* Principal;
+        FProperty* ShouldStun;
+        bool bLast;
+    };
+
+    void Register(AActor& Actor, const std::string& Name);
+    std::string MakeName(const AActor& Actor);
+    void CompareWatches();
+    void CompareStates(int64 Frame);
+    void CompareStuns(int64 Frame);
+    void MoveTracks(bool bSample);
+    static bool IsTraced(const AActor& Actor);
+
+    FTraceWriter* Trace;
+    std::vector<FWatchSpec> WatchSpecs;
+    int64 SampleEveryFrames;
+    bool bLevelBound = false;
+    std::vector<AActor*> PlacedBeforeBinding;
+
+    std::map<const AActor*, std::string> Names;
+    std::set<std::string> UsedNames;
+    std::map<std::string, int32> NameCounters;
+
+    std::vector<std::unique_ptr<FWatch>> Watches;
+    std::vector<FStateWatch> States;
+    std::vector<FFlagWatch> Stuns;
+    std::map<const AActor*, size_t> TrackIndex;
+    FPlayRecord Record;
+    int64 CurrentFrame = 0;
+    FObjectNamer Namer;
+};

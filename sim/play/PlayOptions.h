@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/CoreTypes.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What `skarnet play` was asked to do.
+struct FPlayOptions
+{
+    /// "" plays the demo level built into the program.
+    std::string LevelPath;
+    /// How long to play; the level's own "seconds" when neither is given. [Seconds >= 0, Frames >= 0]
+    std::optional<double> Seconds;
+    std::optional<int64> Frames;
+    /// Seconds per frame; the level's "step" when not given. [> 0]
+    std::optional<double> Step;
+    /// "CLASS.PROPERTY", on top of the default watches.
+    std::vector<std::string> Watches;
+    std::string TracePath;
+    std::string SvgPath;
+    /// Leaves out the messages shown for 0 seconds (redrawn every frame).
+    bool bQuiet = false;
+    bool bColor = false;
+    /// Whether a progress line may go to standard error (it is a terminal).
+    bool bProgress = false;
+    /// Game time between samples in the trace and points of the drawing. [s, > 0]
+    double SampleSeconds = 0.25;
+};

@@ -1,0 +1,438 @@
+#include "play/PlaySession.h"
+
+#include "play/DemoLevel.h"
+#include "play/LevelDrawing.h"
+#include "play/MessagePrinter.h"
+#include "play/PlayObserver.h"
+#include "play/PlaySummary.h"
+#include "play/TraceWriter.h"
+#include "play/Watches.h"
+
+#include "check/LevelCheck.h"
+#include "commands/Commands.h"
+#include "content/ContentBehaviors.h"
+#include "gameplay/GameMode.h"
+#include "gameplay/PlayerController.h"
+#include "io/AtomicFile.h"
+#include "level/LevelReader.h"
+#include "runtime/Engine.h"
+#include "runtime/EngineLoop.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace
+{
+/// Frame starts within this many frames of a scripted time count as at it, so that 4.0 s at 60 Hz is
+/// frame 241 whatever the rounding of the step.
+constexpr double ScheduleTolerance = 1e-6;
+
+/// Runs of at least this many actor-frames are long enough for a progress line.
+constexpr double LongRunActorFrames = 2.0e6;
+
+/// "cannot write 'PATH': REASON" -> "REASON": the message names the file once.
+std::string ReasonOnly(const std::string& Error, const std::string& Path)
+{
+    const std::string Prefix = "cannot write '" + Path + "': ";
+    return Error.rfind(Prefix, 0) == 0 ? Error.substr(Prefix.size()) : Error;
+}
+
+FLevelDiagnostic MakeError(const std::string& File, const FLevelSourceRef& Where, std::string Message)
+{
+    FLevelDiagnostic Diagnostic;
+    Diagnostic.File = File;
+    Diagnostic.Where = Where;
+    Diagnostic.Message = std::move(Message);
+    return Diagnostic;
+}
+} // namespace
+
+FPlaySession::FPlaySession(std::ostream& InOut, std::ostream& InErr) : Out(InOut), Err(InErr) {}
+
+FPlaySession::~FPlaySession()
+{
+    if (GEngine && GEngine->OnMessageUser == this)
+    {
+        GEngine->OnMessage = PreviousOnMessage;
+        GEngine->OnMessageUser = PreviousOnMessageUser;
+        // The world's clock goes with the world.
+        GEngine->GameTimeSource = PreviousGameTimeSource;
+    }
+    if (Spawned.World)
+    {
+        Spawned.World->RemoveListener(Observer.get());
+        DestroyObject(Spawned.World);
+    }
+}
+
+void FPlaySession::PrintDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics)
+{
+    for (const FLevelDiagnostic& Diagnostic : Diagnostics)
+    {
+        Err << Diagnostic.Format() << '\n';
+    }
+}
+
+int FPlaySession::Load(const FPlayOptions& InOptions)
+{
+    if (InOptions.LevelPath.empty())
+    {
+        return LoadText(InOptions, GetDemoLevelText(), DemoLevelFileName);
+    }
+    Options = InOptions;
+    FLevelReadResult Read = ReadLevelFile(Options.LevelPath);
+    PrintDiagnostics(Read.Diagnostics);
+    if (Read.ExitCode != 0)
+    {
+        return Read.ExitCode;
+    }
+    Level = std::move(Read.Level);
+    return Prepare();
+}
+
+int FPlaySession::LoadText(const FPlayOptions& InOptions, std::string_view Text, const std::string& FileName)
+{
+    Options = InOptions;
+    FLevelReadResult Read = ReadLevelText(Text, FileName);
+    PrintDiagnostics(Read.Diagnostics);
+    if (Read.ExitCode != 0)
+    {
+        return Read.ExitCode;
+    }
+    Level = std::move(Read.Level);
+    return Prepare();
+}
+
+int FPlaySession::Prepare()
+{
+    // Content first: class defaults look it up while the engine starts.
+    Content::RegisterBuiltInContent();
+    RegisterLevelContent(Level);
+    if (!FEngineLoop::IsStarted())
+    {
+        FEngineLoop::Start();
+    }
+    // What `skarnet check` calls an error is refused here too; its warnings are shown and played.
+    const std::vector<FLevelDiagnostic> Faults = CheckLevel(Level);
+    PrintDiagnostics(Faults);
+    if (CountDiagnostics(Faults, FLevelDiagnostic::ESeverity::Error) != 0)
+    {
+        return Skarnet::ExitDataError;
+    }
+
+    Step = static_cast<float>(Options.Step.value_or(Level.Step));
+    if (!(Step > 0.0f) || !FMath::IsFinite(Step))
+    {
+        Err << "skarnet: the step must be a positive number of seconds\n";
+        return Skarnet::ExitUsage;
+    }
+    const double Seconds = Options.Seconds.value_or(Level.Seconds);
+    FramesToPlay =
+        Options.Frames
+            ? *Options.Frames
+            : static_cast<int64>(std::ceil(Seconds / static_cast<double>(Step) - ScheduleTolerance));
+    FramesToPlay = std::max<int64>(FramesToPlay, 0);
+
+    std::vector<FWatchSpec> Watches;
+    if (const int Code = ResolveWatches(Watches))
+    {
+        return Code;
+    }
+    if (const int Code = OpenTrace())
+    {
+        return Code;
+    }
+    const double SampleFrames = std::round(Options.SampleSeconds / static_cast<double>(Step));
+    Observer = std::make_unique<FPlayObserver>(Trace.get(), std::move(Watches),
+                                               static_cast<int64>(std::max(1.0, SampleFrames)));
+    Printer = std::make_unique<FMessagePrinter>(Out, Options.bColor, Options.bQuiet);
+    if (GEngine)
+    {
+        GEngine->ClearMessages();
+        PreviousOnMessage = GEngine->OnMessage;
+        PreviousOnMessageUser = GEngine->OnMessageUser;
+        PreviousGameTimeSource = GEngine->GameTimeSource;
+        GEngine->OnMessage = &FPlaySession::OnMessage;
+        GEngine->OnMessageUser = this;
+    }
+
+    UWorld* World = NewObject<UWorld>();
+    World->SetFixedDeltaSeconds(Step);
+    World->AddListener(Observer.get());
+    Spawned.World = World;
+    std::vector<FLevelDiagnostic> SpawnErrors;
+    if (!SpawnLevel(Level, World, Spawned, SpawnErrors))
+    {
+        PrintDiagnostics(SpawnErrors);
+        return Skarnet::ExitDataError;
+    }
+    Spawned.World = World;
+    Schedule();
+    return Skarnet::ExitOk;
+}
+
+int FPlaySession::ResolveWatches(std::vector<FWatchSpec>& OutSpecs)
+{
+    OutSpecs = GetDefaultWatches();
+    for (const std::string& Text : Options.Watches)
+    {
+        FWatchSpec Spec;
+        std::string Error;
+        if (!ParseWatch(Text, Spec, Error))
+        {
+            Err << "skarnet: " << Error << '\n';
+            return Skarnet::ExitUsage;
+        }
+        OutSpecs.push_back(Spec);
+    }
+    return Skarnet::ExitOk;
+}
+
+int FPlaySession::OpenTrace()
+{
+    if (Options.TracePath.empty())
+    {
+        return Skarnet::ExitOk;
+    }
+    Trace = std::make_unique<FTraceWriter>();
+    std::string Error;
+    if (!Trace->Open(Options.TracePath, Error))
+    {
+        Err << "skarnet: cannot write " << Options.TracePath << ": " << ReasonOnly(Error, Options.TracePath)
+            << '\n';
+        return Skarnet::ExitCantCreate;
+    }
+    return Skarnet::ExitOk;
+}
+
+int64 FPlaySession::FirstFrameAtOrAfter(double Seconds) const
+{
+    const double Frames = std::ceil(Seconds / static_cast<double>(Step) - ScheduleTolerance);
+    return std::max<int64>(1, static_cast<int64>(Frames) + 1);
+}
+
+float FPlaySession::FrameStartSeconds(int64 InFrame) const
+{
+    return InFrame <= 1 ? 0.0f
+                        : static_cast<float>(static_cast<double>(InFrame - 1) * static_cast<double>(Step));
+}
+
+void FPlaySession::Schedule()
+{
+    for (const FActionScript& Action : Level.Actions)
+    {
+        Actions.push_back({FirstFrameAtOrAfter(Action.Time), &Action});
+    }
+    for (const FPropertyScript& Change : Level.PropertyChanges)
+    {
+        PropertyChanges.push_back({FirstFrameAtOrAfter(Change.Time), &Change});
+    }
+    // Same frame: in the order the script lists them.
+    std::stable_sort(Actions.begin(), Actions.end(),
+                     [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
+    std::stable_sort(PropertyChanges.begin(), PropertyChanges.end(),
+                     [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
+    for (const FAxisScript& Axis : Level.Axes)
+    {
+        const auto It = std::find_if(AxisValues.begin(), AxisValues.end(),
+                                     [&Axis](const auto& Value) { return Value.first == FName(Axis.Axis); });
+        const size_t Slot = static_cast<size_t>(It - AxisValues.begin());
+        if (It == AxisValues.end())
+        {
+            AxisValues.push_back({Axis.Axis, 0.0f});
+        }
+        Axes.push_back({FirstFrameAtOrAfter(Axis.Start), FirstFrameAtOrAfter(Axis.End), Slot, &Axis});
+    }
+}
+
+void FPlaySession::OnMessage(const FOnScreenMessage& Message, void* User)
+{
+    auto* Session = static_cast<FPlaySession*>(User);
+    if (Session->Trace)
+    {
+        Session->Trace->Message(Message);
+    }
+    Session->Printer->OnMessage(Message, Session->FrameStartSeconds(Session->Frame));
+}
+
+int FPlaySession::BeginPlay()
+{
+    Frame = 0;
+    Observer->BeginFrame(0, 0.0f);
+    Spawned.World->BeginPlay();
+    // The match start spawned the player's pawn: only now can the level's references to "player" be
+    // set, and the actors spawned so far be named.
+    std::vector<FLevelDiagnostic> Errors;
+    if (!BindPlayerPawn(Spawned, Level, Errors))
+    {
+        PrintDiagnostics(Errors);
+        bScriptFailed = true;
+        return Skarnet::ExitDataError;
+    }
+    Observer->BindLevel(Spawned);
+    if (APawn* Pawn = FindPlayerPawn(Spawned))
+    {
+        PlayerController = Cast<APlayerController>(Pawn->GetController());
+    }
+    Observer->EndFrame(0);
+    Printer->EndFrame();
+    if (GEngine)
+    {
+        GEngine->ClearMessages();
+    }
+    return Skarnet::ExitOk;
+}
+
+bool FPlaySession::ApplyScript()
+{
+    for (auto& [Axis, Value] : AxisValues)
+    {
+        Value = 0.0f;
+    }
+    // Several entries on one axis add up, as two keys on one axis do.
+    for (const FScheduledAxis& Axis : Axes)
+    {
+        AxisValues[Axis.Slot].second += Axis.From <= Frame && Frame < Axis.To ? Axis.Script->Value : 0.0f;
+    }
+    if (PlayerController)
+    {
+        for (const auto& [Axis, Value] : AxisValues)
+        {
+            PlayerController->SetAxisValue(Axis, Value);
+        }
+    }
+    for (; NextAction < Actions.size() && Actions[NextAction].Frame <= Frame; ++NextAction)
+    {
+        const FActionScript& Action = *Actions[NextAction].Action;
+        if (!PlayerController)
+        {
+            continue;
+        }
+        if (Action.bPress)
+        {
+            PlayerController->PressAction(Action.Action);
+        }
+        else
+        {
+            PlayerController->ReleaseAction(Action.Action);
+        }
+    }
+    if (!PlayerController && (!AxisValues.empty() || !Actions.empty()) && !bWarnedNoPlayer)
+    {
+        Err << "skarnet: warning: the level's script drives input, but no player joined the game\n";
+        bWarnedNoPlayer = true;
+    }
+    for (; NextPropertyChange < PropertyChanges.size() && PropertyChanges[NextPropertyChange].Frame <= Frame;
+         ++NextPropertyChange)
+    {
+        const FPropertyScript& Change = *PropertyChanges[NextPropertyChange].Change;
+        const auto It = Spawned.ActorsByName.find(Change.Actor);
+        std::string Error = "no actor \"" + Change.Actor + "\" at play";
+        if (It == Spawned.ActorsByName.end() ||
+            !SetPropertyFromLevelValue(It->second, Change.Property, Spawned, Error))
+        {
+            PrintDiagnostics({MakeError(Level.File, Change.Property.Where, Error)});
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FPlaySession::StepFrame()
+{
+    ++Frame;
+    Observer->BeginFrame(Frame, FrameStartSeconds(Frame));
+    if (!ApplyScript())
+    {
+        bScriptFailed = true;
+        return false;
+    }
+    Spawned.World->Tick(Step);
+    Observer->EndFrame(Frame);
+    Printer->EndFrame();
+    if (GEngine)
+    {
+        GEngine->ClearMessages();
+    }
+    return !Trace || Trace->GetRefusedEvent().empty();
+}
+
+bool FPlaySession::Run()
+{
+    const double ActorFrames =
+        static_cast<double>(FramesToPlay) * static_cast<double>(Spawned.World->GetActors().size());
+    const bool bProgress = Options.bProgress && ActorFrames >= LongRunActorFrames;
+    const int64 ProgressEvery = std::max<int64>(1, FramesToPlay / 100);
+    while (Frame < FramesToPlay)
+    {
+        if (!StepFrame())
+        {
+            return false;
+        }
+        if (bProgress && Frame % ProgressEvery == 0)
+        {
+            Err << fmt::format("\rskarnet: playing frame {} of {} ({:.0f}%)", Frame, FramesToPlay,
+                               100.0 * static_cast<double>(Frame) / static_cast<double>(FramesToPlay))
+                << std::flush;
+        }
+    }
+    if (bProgress)
+    {
+        Err << "\r\033[K" << std::flush;
+    }
+    return true;
+}
+
+int FPlaySession::Finish()
+{
+    Printer->Finish();
+    if (bScriptFailed)
+    {
+        Trace.reset();
+        return Skarnet::ExitDataError;
+    }
+    if (Trace && !Trace->GetRefusedEvent().empty())
+    {
+        Err << "skarnet: the " << Trace->GetRefusedEvent()
+            << " holds a number that is not finite; play stopped and no trace written to "
+            << Options.TracePath << '\n';
+        Trace->Discard();
+        return Skarnet::ExitFault;
+    }
+    Observer->Finish(Frame, Step);
+    Out << FormatPlaySummary(*Observer, Spawned, Frame, Step);
+    int Code = Skarnet::ExitOk;
+    std::string Error;
+    if (Trace && !Trace->Commit(Error))
+    {
+        Err << "skarnet: cannot write " << Options.TracePath << ": " << ReasonOnly(Error, Options.TracePath)
+            << '\n';
+        Code = Skarnet::ExitCantCreate;
+    }
+    if (!Options.SvgPath.empty() &&
+        !WriteFileAtomically(Options.SvgPath, DrawPlaySvg(Spawned, Observer->GetRecord()), Error))
+    {
+        Err << "skarnet: cannot write " << Options.SvgPath << ": " << ReasonOnly(Error, Options.SvgPath)
+            << '\n';
+        Code = Skarnet::ExitCantCreate;
+    }
+    return Code;
+}
+
+int RunPlay(const FPlayOptions& Options, std::ostream& Out, std::ostream& Err)
+{
+    FPlaySession Session(Out, Err);
+    if (const int Code = Session.Load(Options))
+    {
+        return Code;
+    }
+    if (const int Code = Session.BeginPlay())
+    {
+        return Code;
+    }
+    Session.Run();
+    return Session.Finish();
+}

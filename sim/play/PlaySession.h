@@ -1,0 +1,111 @@
+#pragma once
+
+// One play of a level, headless: read the level (or the built-in demo), register the content, start
+// the engine, check the level as `skarnet check` does (errors refuse it), spawn it, begin play and run
+// fixed-step frames, with the level's script driving the player's input and setting properties at their
+// frames. Messages go to the output as they arrive; the summary, the trace and the drawing come at the end.
+
+#include "play/PlayOptions.h"
+
+#include "level/LevelDesc.h"
+#include "level/LevelSpawn.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string_view>
+
+class FMessagePrinter;
+class FPlayObserver;
+class FTraceWriter;
+class APlayerController;
+
+class FPlaySession
+{
+public:
+    FPlaySession(std::ostream& InOut, std::ostream& InErr);
+    ~FPlaySession();
+    FPlaySession(const FPlaySession&) = delete;
+    FPlaySession& operator=(const FPlaySession&) = delete;
+
+    /// Everything up to play: 0, or the exit code to stop with (faults already reported).
+    int Load(const FPlayOptions& InOptions);
+    /// The same from a level's text, for levels made by a program.
+    int LoadText(const FPlayOptions& InOptions, std::string_view Text, const std::string& FileName);
+
+    /// Begin-play: frame 0. 0, or the exit code to stop with.
+    int BeginPlay();
+    /// One frame. False once the trace refused a number that is not finite (play stops there).
+    bool StepFrame();
+    /// Every frame asked for, with a progress line when it is long and standard error is a terminal.
+    bool Run();
+    /// The summary, then the trace and the drawing; returns the exit code.
+    int Finish();
+
+    int64 GetFramesToPlay() const { return FramesToPlay; }
+    int64 GetFrame() const { return Frame; }
+    float GetStep() const { return Step; }
+    UWorld* GetWorld() const { return Spawned.World; }
+    const FSpawnedLevel& GetSpawnedLevel() const { return Spawned; }
+
+private:
+    struct FScheduledAction
+    {
+        int64 Frame;
+        const FActionScript* Action;
+    };
+    struct FScheduledAxis
+    {
+        /// Held on frames [From, To).
+        int64 From;
+        int64 To;
+        /// Index in AxisValues.
+        size_t Slot;
+        const FAxisScript* Script;
+    };
+    struct FScheduledProperty
+    {
+        int64 Frame;
+        const FPropertyScript* Change;
+    };
+
+    int Prepare();
+    int ResolveWatches(std::vector<struct FWatchSpec>& OutSpecs);
+    int OpenTrace();
+    void Schedule();
+    int64 FirstFrameAtOrAfter(double Seconds) const;
+    float FrameStartSeconds(int64 InFrame) const;
+    bool ApplyScript();
+    void PrintSummary();
+    void PrintDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics);
+    static void OnMessage(const struct FOnScreenMessage& Message, void* User);
+
+    std::ostream& Out;
+    std::ostream& Err;
+    FPlayOptions Options;
+    FLevelDesc Level;
+    FSpawnedLevel Spawned;
+    std::unique_ptr<FTraceWriter> Trace;
+    std::unique_ptr<FPlayObserver> Observer;
+    std::unique_ptr<FMessagePrinter> Printer;
+    APlayerController* PlayerController = nullptr;
+
+    float Step = 1.0f / 60.0f;
+    int64 FramesToPlay = 0;
+    int64 Frame = 0;
+    std::vector<FScheduledAction> Actions;
+    std::vector<FScheduledAxis> Axes;
+    std::vector<FScheduledProperty> PropertyChanges;
+    size_t NextAction = 0;
+    size_t NextPropertyChange = 0;
+    /// The scripted axes' names, each with its value this frame.
+    std::vector<std::pair<FName, float>> AxisValues;
+    bool bScriptFailed = false;
+    bool bWarnedNoPlayer = false;
+
+    void (*PreviousOnMessage)(const FOnScreenMessage&, void*) = nullptr;
+    void* PreviousOnMessageUser = nullptr;
+    const float* PreviousGameTimeSource = nullptr;
+};
+
+/// `skarnet play`: Load, BeginPlay, Run, Finish.
+int RunPlay(const FPlayOptions& Options, std::ostream& Out, std::ostream& Err);

@@ -1,0 +1,122 @@
+#include "play/TraceWriter.h"
+
+#include "runtime/Engine.h"
+
+#include <fmt/format.h>
+
+bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
+{
+    return File.Open(Path, OutError);
+}
+
+void FTraceWriter::SetFrame(int64 InFrame, float InFrameStartSeconds)
+{
+    Frame = InFrame;
+    FrameStartSeconds = InFrameStartSeconds;
+}
+
+FJsonLine& FTraceWriter::BeginEvent(std::string_view Type)
+{
+    Line.Begin();
+    Line.Key("frame").Integer(Frame);
+    Line.Key("t").Number(FrameStartSeconds);
+    Line.Key("type").String(Type);
+    return Line;
+}
+
+void FTraceWriter::EndEvent(std::string_view Type, std::string_view Actor)
+{
+    Line.End();
+    if (!Line.IsFinite())
+    {
+        if (RefusedEvent.empty())
+        {
+            RefusedEvent =
+                fmt::format("{} event{}{} at frame {}", Type, Actor.empty() ? "" : " of ", Actor, Frame);
+        }
+        return;
+    }
+    File.Write(Line.Text());
+}
+
+void FTraceWriter::Message(const FOnScreenMessage& Message)
+{
+    BeginEvent("message");
+    Line.Key("text").String(Message.Text.View());
+    Line.Key("key").Integer(Message.Key);
+    Line.Key("seconds").Number(Message.TimeToDisplay);
+    const FColor& C = Message.DisplayColor;
+    Line.Key("color").BeginArray().Integer(C.R).Integer(C.G).Integer(C.B).Integer(C.A).EndArray();
+    EndEvent("message", "");
+}
+
+void FTraceWriter::Spawn(std::string_view Actor, std::string_view Class, const FVector& Location)
+{
+    BeginEvent("spawn");
+    Line.Key("actor").String(Actor);
+    Line.Key("class").String(Class);
+    Line.Key("location").Vector(Location);
+    EndEvent("spawn", Actor);
+}
+
+void FTraceWriter::Destroy(std::string_view Actor, std::string_view Class, const FVector& Location,
+                           std::string_view Reason)
+{
+    BeginEvent("destroy");
+    Line.Key("actor").String(Actor);
+    Line.Key("class").String(Class);
+    Line.Key("location").Vector(Location);
+    Line.Key("reason").String(Reason);
+    EndEvent("destroy", Actor);
+}
+
+void FTraceWriter::State(std::string_view Actor, std::string_view From, std::string_view To)
+{
+    BeginEvent("state");
+    Line.Key("actor").String(Actor);
+    Line.Key("from");
+    if (From.empty())
+    {
+        Line.Null();
+    }
+    else
+    {
+        Line.String(From);
+    }
+    Line.Key("to").String(To);
+    EndEvent("state", Actor);
+}
+
+void FTraceWriter::Sample(std::string_view Actor, const FVector& Location, const FVector& Velocity)
+{
+    BeginEvent("sample");
+    Line.Key("actor").String(Actor);
+    Line.Key("location").Vector(Location);
+    Line.Key("velocity").Vector(Velocity);
+    EndEvent("sample", Actor);
+}
+
+FJsonLine& FTraceWriter::BeginProperty(std::string_view Actor, std::string_view Name)
+{
+    BeginEvent("property");
+    Line.Key("actor").String(Actor);
+    Line.Key("name").String(Name);
+    Line.Key("value");
+    PropertyActor.assign(Actor);
+    return Line;
+}
+
+void FTraceWriter::EndProperty()
+{
+    EndEvent("property", PropertyActor);
+}
+
+bool FTraceWriter::Commit(std::string& OutError)
+{
+    if (!RefusedEvent.empty())
+    {
+        File.Discard();
+        return false;
+    }
+    return File.Commit(OutError);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The play trace: JSON Lines, one event per line, each with "frame" (0 for begin-play, 1 for the
+// first tick), "t" (game seconds at the start of that frame) and "type". Events are written as they
+// happen and become visible at the target only on Commit.
+
+#include "play/JsonLine.h"
+
+#include "io/AtomicFile.h"
+
+#include <string>
+#include <string_view>
+
+struct FOnScreenMessage;
+
+class FTraceWriter
+{
+public:
+    /// Starts the temporary file next to Path; false with the reason when it cannot be made.
+    bool Open(const std::string& Path, std::string& OutError);
+    bool IsOpen() const { return File.IsOpen(); }
+
+    /// The frame that events written from now on belong to.
+    void SetFrame(int64 Frame, float FrameStartSeconds);
+
+    void Message(const FOnScreenMessage& Message);
+    void Spawn(std::string_view Actor, std::string_view Class, const FVector& Location);
+    void Destroy(std::string_view Actor, std::string_view Class, const FVector& Location,
+                 std::string_view Reason);
+    /// "from" is null when From is empty.
+    void State(std::string_view Actor, std::string_view From, std::string_view To);
+    void Sample(std::string_view Actor, const FVector& Location, const FVector& Velocity);
+
+    /// A property event: write its value into the returned line, then call EndProperty.
+    FJsonLine& BeginProperty(std::string_view Actor, std::string_view Name);
+    void EndProperty();
+
+    /// Keeps the file: false with the reason when it cannot be written, and false without a reason
+    /// when an event held a number that is not finite (see GetRefusedEvent).
+    bool Commit(std::string& OutError);
+    void Discard() { File.Discard(); }
+
+    /// The first event refused for a number that is not finite, as "TYPE event of ACTOR at frame N",
+    /// or "" when every event was finite.
+    const std::string& GetRefusedEvent() const { return RefusedEvent; }
+
+private:
+    FJsonLine& BeginEvent(std::string_view Type);
+    void EndEvent(std::string_view Type, std::string_view Actor);
+
+    FAtomicFileWriter File;
+    FJsonLine Line;
+    int64 Frame = 0;
+    float FrameStartSeconds = 0.0f;
+    std::string PropertyActor;
+    std::string RefusedEvent;
+};

@@ -1,0 +1,281 @@
+#include "LevelTestSupport.h"
+
+#include "check/LevelCheck.h"
+#include "commands/Commands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+
+using ESeverity = FLevelDiagnostic::ESeverity;
+
+struct FExpectedFault
+{
+    ESeverity Severity;
+    int Line;
+    int Column;
+    const char* Pointer;
+    const char* Actor;
+    const char* Message;
+};
+
+struct FCheckCase
+{
+    const char* File;
+    /// Every fault of the file, in the order of the file.
+    std::vector<FExpectedFault> Faults;
+};
+
+void PrintTo(const FCheckCase& Case, std::ostream* Out)
+{
+    *Out << Case.File;
+}
+
+const FCheckCase CheckCases[] = {
+    {"check_clean.json", {}},
+    {"check_unreachable_goal.json",
+     {{ESeverity::Warning, 5, 14, "/actors/2/name", "C",
+       "found no link to waypoint \"C\" in any other waypoint's NearbyNodes, expected at least one"},
+      {ESeverity::Error, 7, 43, "/actors/3/properties/Goal", "P1",
+       "found no way from Start \"A\" to Goal \"C\" over NearbyNodes, expected one"}}},
+    {"check_no_way_back.json",
+     {{ESeverity::Warning, 3, 14, "/actors/0/name", "A", "found no link to waypoint \"A\""},
+      {ESeverity::Warning, 4, 99, "/actors/1/properties/NearbyNodes", "B",
+       "found no links out of waypoint \"B\", expected at least one: principal \"P1\" must leave it (it is "
+       "its Goal)"},
+      {ESeverity::Error, 6, 30, "/actors/2/properties/Start", "P1",
+       "found no way back from Goal \"B\" to Start \"A\" over NearbyNodes, expected one"}}},
+    {"check_start_is_goal.json",
+     {{ESeverity::Warning, 3, 14, "/actors/0/name", "A", "found no link to waypoint \"A\""},
+      {ESeverity::Error, 7, 43, "/actors/3/properties/Goal", "P1",
+       "found Goal equal to Start \"A\", expected two"},
+      {ESeverity::Error, 7, 43, "/actors/3/properties/Goal", "P1",
+       "found no waypoint reachable from \"A\" that links back to it, expected one"}}},
+    {"check_twin_at_goal.json",
+     {{ESeverity::Error, 8, 43, "/actors/4/properties/Goal", "P1",
+       "found waypoint \"G2\" at the exact location (400, 400, 0) of Goal \"G\", expected no other waypoint "
+       "there"}}},
+    {"check_arrival_square.json",
+     {{ESeverity::Error, 6, 43, "/actors/2/properties/Goal", "P1",
+       "found Goal \"B\" at (50, -50, 300) within the 50-unit arrival square of Start \"A\" at (0, 0, 0)"}}},
+    {"check_placed_at_goal.json",
+     {{ESeverity::Error, 5, 63, "/actors/2/location", "P1",
+       "found the principal at (420, 10, 90), within the 50-unit arrival square of its Goal \"B\""}}},
+    {"check_empty_link.json",
+     {{ESeverity::Error, 3, 103, "/actors/0/properties/NearbyNodes/1", "A",
+       "found an empty link (null), expected the name of a PathWaypoint"}}},
+    {"check_dangling_link.json",
+     {{ESeverity::Error, 4, 42, "/actors/0/properties/NearbyNodes/1", "A", "(no actor is named \"Nowhere\")"},
+      {ESeverity::Error, 4, 53, "/actors/0/properties/NearbyNodes/2", "A",
+       "found \"Box\", a StaticBox, expected the name of a PathWaypoint actor"}}},
+    {"check_unset_ends.json",
+     {{ESeverity::Error, 6, 20, "/actors/2/properties/Start", "P1",
+       "found no Start, expected the name of a PathWaypoint: the principal's route starts there"},
+      {ESeverity::Error, 6, 29, "/actors/2/properties/Goal", "P1",
+       "found null, expected the name of a PathWaypoint"}}},
+    {"check_no_player.json",
+     {{ESeverity::Warning, 6, 20, "/actors/2/properties/Player", "P1",
+       "found no Player, expected the character to chase"}}},
+    {"check_unlinked_waypoint.json",
+     {{ESeverity::Warning, 5, 14, "/actors/2/name", "Lonely", "found no link to waypoint \"Lonely\""}}},
+    {"check_not_finite.json",
+     {{ESeverity::Error, 3, 60, "/actors/0/location/1", "A", "found '1e999', expected a finite number"},
+      {ESeverity::Error, 6, 80, "/actors/2/properties/MaxSpeed", "P1",
+       "found '1e39', expected a finite number"}}},
+    {"check_script_and_content.json",
+     {{ESeverity::Error, 4, 63, "/content/0/settings/SightRange", "",
+       "found -5, expected a finite number >= 0"},
+      {ESeverity::Error, 13, 39, "/script/0/axis", "", "found axis \"MoveSideways\", expected an input axis"},
+      {ESeverity::Error, 14, 26, "/script/1/press", "", "found action \"Jump\", expected an input action"}}},
+};
+
+/// What `skarnet check` reports: the reader's faults, or, for a level, the checker's.
+std::vector<FLevelDiagnostic> CheckFile(const std::string& Path)
+{
+    FLevelReadResult Read = ReadLevelFile(Path);
+    return Read.ExitCode != 0 ? Read.Diagnostics : CheckLevel(Read.Level);
+}
+
+class LevelCheckFileTest : public testing::TestWithParam<FCheckCase>
+{
+};
+
+TEST_P(LevelCheckFileTest, FindsEveryFaultWithItsPlace)
+{
+    const FCheckCase& Case = GetParam();
+    const std::string Path = TestLevelPath(Case.File);
+    const std::vector<FLevelDiagnostic> Found = CheckFile(Path);
+    ASSERT_EQ(Found.size(), Case.Faults.size()) << FormatAll(Found);
+    for (size_t Index = 0; Index < Found.size(); ++Index)
+    {
+        const FLevelDiagnostic& Fault = Found[Index];
+        const FExpectedFault& Expected = Case.Faults[Index];
+        SCOPED_TRACE(Fault.Format());
+        EXPECT_EQ(Fault.File, Path);
+        EXPECT_EQ(Fault.Severity, Expected.Severity);
+        EXPECT_EQ(Fault.Where.Pos.Line, Expected.Line);
+        EXPECT_EQ(Fault.Where.Pos.Column, Expected.Column);
+        EXPECT_EQ(Fault.Where.Pointer, Expected.Pointer);
+        EXPECT_EQ(Fault.Actor, Expected.Actor);
+        EXPECT_NE(Fault.Message.find(Expected.Message), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, LevelCheckFileTest, testing::ValuesIn(CheckCases),
+                         [](const testing::TestParamInfo<FCheckCase>& Info)
+                         {
+                             std::string Name = Info.param.File;
+                             return Name.substr(0, Name.find('.'));
+                         });
+
+// A search that meets the twin first ends before it discovers the goal; one that meets the goal
+// first is fine, but the twin is still reported: the way back may meet it first.
+TEST(LevelCheckTest, ASecondWaypointAtEitherEndIsAnError)
+{
+    const FLevelDesc Level = ReadCleanLevel(R"({"actors": [
+        {"name": "A", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": ["B"]}},
+        {"name": "A2", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": ["B"]}},
+        {"name": "B", "class": "PathWaypoint", "location": [400, 0, 0], "properties": {"NearbyNodes": ["A2", "A"]}},
+        {"name": "P", "class": "PrincipalCharacter", "location": [0, 0, 0],
+         "properties": {"Start": "A", "Goal": "B", "Player": "player"}}]})");
+    const std::vector<FLevelDiagnostic> Found = CheckLevel(Level);
+    ASSERT_EQ(Found.size(), 1u) << FormatAll(Found);
+    EXPECT_EQ(Found[0].Where.Pointer, "/actors/3/properties/Start");
+    EXPECT_NE(Found[0].Message.find("found waypoint \"A2\" at the exact location (0, 0, 0) of Start \"A\""),
+              std::string::npos)
+        << Found[0].Message;
+}
+
+TEST(LevelCheckTest, ContentDefaultsCountAsTheActorsValues)
+{
+    // A waypoint class whose defaults hold an empty link: every instance that sets no links of its own
+    // has it, and a principal of a class whose defaults leave Start unset has no start.
+    const FLevelDesc Level = ReadCleanLevel(R"({
+      "content": [{"path": "/Game/T/BP_Node.BP_Node_C", "parent": "PathWaypoint", "defaults": {"NearbyNodes": [null]}},
+                  {"path": "/Game/T/BP_Guard.BP_Guard_C", "parent": "PrincipalCharacter", "defaults": {"Start": null}}],
+      "actors": [
+        {"name": "A", "class": "/Game/T/BP_Node.BP_Node_C", "location": [0, 0, 0]},
+        {"name": "B", "class": "/Game/T/BP_Node.BP_Node_C", "location": [400, 0, 0], "properties": {"NearbyNodes": ["A"]}},
+        {"name": "P", "class": "/Game/T/BP_Guard.BP_Guard_C", "location": [0, 0, 0],
+         "properties": {"Goal": "B", "Player": "player"}}]})");
+    const std::vector<FLevelDiagnostic> Found = CheckLevel(Level);
+    const FLevelDiagnostic* EmptyLink = FindDiagnostic(Found, "/content/0/defaults/NearbyNodes/0");
+    ASSERT_NE(EmptyLink, nullptr) << FormatAll(Found);
+    EXPECT_EQ(EmptyLink->Actor, "A");
+    const FLevelDiagnostic* NoStart = FindDiagnostic(Found, "/content/1/defaults/Start");
+    ASSERT_NE(NoStart, nullptr) << FormatAll(Found);
+    EXPECT_EQ(NoStart->Actor, "P");
+    EXPECT_NE(NoStart->Message.find("found null"), std::string::npos);
+}
+
+struct FCommandRun
+{
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+FCommandRun RunCommand(std::vector<std::string> Args)
+{
+    Args.insert(Args.begin(), "skarnet");
+    std::vector<char*> Argv;
+    for (std::string& Arg : Args)
+    {
+        Argv.push_back(Arg.data());
+    }
+    std::ostringstream Out, Err;
+    FCommandRun Run;
+    Run.ExitCode = Skarnet::RunCommandLine(static_cast<int>(Argv.size()), Argv.data(), Out, Err);
+    Run.Out = Out.str();
+    Run.Err = Err.str();
+    return Run;
+}
+
+TEST(CheckCommandTest, PrintsEachFaultThenASummary)
+{
+    const std::string Path = TestLevelPath("check_no_way_back.json");
+    const FCommandRun Run = RunCommand({"check", Path});
+    EXPECT_EQ(Run.ExitCode, Skarnet::ExitFault);
+    const std::string Expected =
+        Path +
+        ":3:14: warning: found no link to waypoint \"A\" in any other waypoint's NearbyNodes, expected at "
+        "least one: no route can lead to it (/actors/0/name, actor A)\n" +
+        Path +
+        ":4:99: warning: found no links out of waypoint \"B\", expected at least one: principal \"P1\" must "
+        "leave it (it is its Goal) (/actors/1/properties/NearbyNodes, actor B)\n" +
+        Path +
+        ":6:30: error: found no way back from Goal \"B\" to Start \"A\" over NearbyNodes, expected one: at "
+        "the "
+        "goal the principal searches back to its start, and the patrol would stop there "
+        "(/actors/2/properties/Start, actor P1)\n"
+        "1 error, 2 warnings\n";
+    EXPECT_EQ(Run.Out, Expected);
+}
+
+TEST(CheckCommandTest, WarningsAloneStillPass)
+{
+    const FCommandRun Run = RunCommand({"check", TestLevelPath("check_no_player.json")});
+    EXPECT_EQ(Run.ExitCode, Skarnet::ExitOk);
+    EXPECT_NE(Run.Out.find("\n0 errors, 1 warning\n"), std::string::npos) << Run.Out;
+}
+
+TEST(CheckCommandTest, JsonReportHasEveryField)
+{
+    const std::string Path = TestLevelPath("check_unset_ends.json");
+    const FCommandRun Run = RunCommand({"check", Path, "--json"});
+    EXPECT_EQ(Run.ExitCode, Skarnet::ExitFault);
+    const nlohmann::json Report = nlohmann::json::parse(Run.Out);
+    EXPECT_EQ(Report["file"], Path);
+    EXPECT_EQ(Report["errors"], 2);
+    EXPECT_EQ(Report["warnings"], 0);
+    ASSERT_EQ(Report["diagnostics"].size(), 2u);
+    const nlohmann::json& First = Report["diagnostics"][0];
+    EXPECT_EQ(First["severity"], "error");
+    EXPECT_EQ(First["line"], 6);
+    EXPECT_EQ(First["column"], 20);
+    EXPECT_EQ(First["path"], "/actors/2/properties/Start");
+    EXPECT_EQ(First["actor"], "P1");
+    EXPECT_EQ(First["message"].get<std::string>().rfind("found no Start", 0), 0u);
+}
+
+TEST(CheckCommandTest, ExitCodesSayWhatWentWrong)
+{
+    struct FCase
+    {
+        std::vector<std::string> Args;
+        int ExitCode;
+        const char* Output;
+    };
+    const FCase Cases[] = {
+        {{"check", TestLevelPath("check_clean.json")}, Skarnet::ExitOk, "0 errors, 0 warnings\n"},
+        {{"check", TestLevelPath("check_twin_at_goal.json")}, Skarnet::ExitFault, "1 error, 0 warnings\n"},
+        {{"check", TestLevelPath("check_not_finite.json")}, Skarnet::ExitDataError, "2 errors, 0 warnings\n"},
+        {{"check", TestLevelPath("not_a_level.json")},
+         Skarnet::ExitDataError,
+         "not_a_level.json:1:7: error: found ']', expected a value"},
+        {{"check", TestLevelPath("missing.json")},
+         Skarnet::ExitNoInput,
+         "missing.json: error: cannot open: No such file or directory\n1 error, 0 warnings\n"},
+        {{"check", TestLevelPath("missing.json"), "--json"}, Skarnet::ExitNoInput, "\"line\": null"},
+        {{"check"}, Skarnet::ExitUsage, ""},
+        {{"check", TestLevelPath("check_clean.json"), "--verbose"}, Skarnet::ExitUsage, ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FCommandRun Run = RunCommand(Case.Args);
+        SCOPED_TRACE(Case.Args.size() > 1 ? Case.Args[1] : "no level");
+        EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Out << Run.Err;
+        EXPECT_NE(Run.Out.find(Case.Output), std::string::npos) << Run.Out;
+    }
+}
+
+TEST(CheckCommandTest, TheDemoLevelHasNoErrors)
+{
+    const FCommandRun Run = RunCommand({"check", std::string(SKARNET_SOURCE_DIR) + "/levels/demo.json"});
+    EXPECT_EQ(Run.ExitCode, Skarnet::ExitOk) << Run.Out;
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "LevelTestSupport.h"
+
+#include "SkarnetGameMode.h"
+#include "TibbetGameMode.h"
+#include "gameplay/GameMode.h"
+#include "level/LevelSpawn.h"
+#include "player/TibbetCharacter.h"
+#include "principal/PathWaypoint.h"
+#include "principal/PrincipalCharacter.h"
+#include "world/StaticBoxActor.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+/// A fresh world per test, with the level spawned into it.
+class LevelSpawnTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (World)
+        {
+            DestroyObject(World);
+        }
+    }
+
+    bool Spawn(const FLevelDesc& Level)
+    {
+        RegisterLevelContent(Level);
+        World = NewObject<UWorld>();
+        Errors.clear();
+        return SpawnLevel(Level, World, Spawned, Errors);
+    }
+
+    template <class T>
+    T* Actor(const std::string& Name) const
+    {
+        const auto It = Spawned.ActorsByName.find(Name);
+        return It == Spawned.ActorsByName.end() ? nullptr : Cast<T>(It->second);
+    }
+
+    UWorld* World = nullptr;
+    FSpawnedLevel Spawned;
+    std::vector<FLevelDiagnostic> Errors;
+};
+
+TEST_F(LevelSpawnTest, PlacesActorsAndSetsTheirProperties)
+{
+    const FLevelDesc Level = ReadCleanLevel(R"({
+      "content": [{"path": "/Game/SpawnTest/BP_Guard.BP_Guard_C", "parent": "PrincipalCharacter",
+                   "behavior": "PrincipalSight", "defaults": {"MaxSpeed": 77, "SightAngle": 30}}],
+      "actors": [
+        {"name": "W1", "class": "PathWaypoint", "location": [10, 20, 30], "rotation": [0, 90, 0],
+         "properties": {"NearbyNodes": ["W2", "W3", "W2"]}},
+        {"name": "W2", "class": "/Script/Skarnet.PathWaypoint", "location": [400, 0, 0], "properties": {"NearbyNodes": ["W1"]}},
+        {"name": "W3", "class": "PathWaypoint", "location": [400, 400, 0]},
+        {"name": "Box", "class": "StaticBox", "location": [5, 6, 7], "properties": {"BoxExtent": [10, 20, 30]}},
+        {"name": "G", "class": "/Game/SpawnTest/BP_Guard.BP_Guard_C", "location": [0, 0, 90],
+         "properties": {"Start": "W1", "Goal": "W3", "MaxSpeed": 88, "SoundActor": "Box", "SeesPlayer": true}},
+        {"name": "G2", "class": "/Game/SpawnTest/BP_Guard.BP_Guard_C", "location": [0, 100, 90]}
+      ]})");
+    ASSERT_TRUE(Spawn(Level)) << FormatAll(Errors);
+    ASSERT_NE(Spawned.GameMode, nullptr);
+    EXPECT_TRUE(Spawned.GameMode->IsA<ATibbetGameMode>());
+    EXPECT_EQ(World->GetAuthGameMode(), Spawned.GameMode);
+    ASSERT_EQ(Spawned.ActorsByName.size(), 6u);
+
+    auto* W1 = Actor<APathWaypoint>("W1");
+    auto* W2 = Actor<APathWaypoint>("W2");
+    auto* W3 = Actor<APathWaypoint>("W3");
+    ASSERT_TRUE(W1 && W2 && W3);
+    EXPECT_EQ(W1->GetName(), "W1");
+    EXPECT_EQ(Spawned.NamesByActor.at(W2), "W2");
+    // Waypoints come with no component: the level gives them a root, so they have a place.
+    ASSERT_NE(W1->GetRootComponent(), nullptr);
+    EXPECT_EQ(W1->GetRootComponent()->GetName(), "DefaultSceneRoot");
+    EXPECT_EQ(W1->GetActorLocation(), FVector(10, 20, 30));
+    EXPECT_EQ(W1->GetActorRotation(), FRotator(0, 90, 0));
+    // References may point forward, and an array keeps its order and its repeats.
+    ASSERT_EQ(W1->NearbyNodes.Num(), 3);
+    EXPECT_EQ(W1->NearbyNodes[0], W2);
+    EXPECT_EQ(W1->NearbyNodes[1], W3);
+    EXPECT_EQ(W1->NearbyNodes[2], W2);
+    ASSERT_EQ(W2->NearbyNodes.Num(), 1);
+    EXPECT_EQ(W2->NearbyNodes[0], W1);
+    EXPECT_EQ(W3->NearbyNodes.Num(), 0);
+
+    auto* Box = Actor<AStaticBoxActor>("Box");
+    ASSERT_NE(Box, nullptr);
+    EXPECT_NE(Box->GetRootComponent()->GetName(), "DefaultSceneRoot");
+    EXPECT_EQ(Box->GetActorLocation(), FVector(5, 6, 7));
+    EXPECT_EQ(Box->BoxExtent, FVector(10, 20, 30));
+
+    auto* Guard = Actor<APrincipalCharacter>("G");
+    auto* Other = Actor<APrincipalCharacter>("G2");
+    ASSERT_TRUE(Guard && Other);
+    EXPECT_EQ(Guard->GetClass()->GetPathName(), "/Game/SpawnTest/BP_Guard.BP_Guard_C");
+    EXPECT_NE(Guard->GetClass()->FindScript(), nullptr);
+    EXPECT_EQ(Guard->Start, W1);
+    EXPECT_EQ(Guard->Goal, W3);
+    EXPECT_EQ(Guard->SoundActor, Box);
+    EXPECT_TRUE(Guard->SeesPlayer);
+    // The instance's value over the class default; the class default where the instance sets none.
+    EXPECT_FLOAT_EQ(Guard->MaxSpeed, 88.0f);
+    EXPECT_FLOAT_EQ(Guard->SightAngle, 30.0f);
+    EXPECT_FLOAT_EQ(Other->MaxSpeed, 77.0f);
+    EXPECT_EQ(Other->Start, nullptr);
+    // Nothing has begun play.
+    EXPECT_FALSE(World->HasBegunPlay());
+    EXPECT_FALSE(Guard->HasActorBegunPlay());
+}
+
+TEST_F(LevelSpawnTest, UsesTheLevelsGameMode)
+{
+    ASSERT_TRUE(Spawn(ReadCleanLevel(R"({"gameMode": "/Script/Skarnet.SkarnetGameMode", "actors": []})")))
+        << FormatAll(Errors);
+    ASSERT_NE(Spawned.GameMode, nullptr);
+    EXPECT_TRUE(Spawned.GameMode->IsA<ASkarnetGameMode>());
+}
+
+TEST_F(LevelSpawnTest, ThePlayerIsBoundOnceTheMatchSpawnedThePawn)
+{
+    const FLevelDesc Level = ReadCleanLevel(R"({"actors": [
+        {"name": "W", "class": "PathWaypoint", "location": [0, 0, 0]},
+        {"name": "P", "class": "PrincipalCharacter", "location": [300, 0, 90],
+         "properties": {"Player": "player", "SoundActor": "player", "Start": "W"}}],
+      "script": [{"at": 1, "actor": "player", "set": "ShouldThrow", "value": true}]})");
+    ASSERT_TRUE(Spawn(Level)) << FormatAll(Errors);
+    auto* Principal = Actor<APrincipalCharacter>("P");
+    ASSERT_NE(Principal, nullptr);
+    // Before play the pawn does not exist: the references wait, the rest is set.
+    EXPECT_EQ(Principal->Player, nullptr);
+    EXPECT_EQ(Principal->Start, Actor<APathWaypoint>("W"));
+    EXPECT_EQ(Spawned.PlayerValues.size(), 2u);
+    EXPECT_EQ(Spawned.ActorsByName.count("player"), 0u);
+    std::string Error;
+    EXPECT_FALSE(SetPropertyFromLevelValue(Principal, {"Player", "player", {}, {}}, Spawned, Error));
+    EXPECT_FALSE(Error.empty());
+
+    World->BeginPlay();
+    APawn* Pawn = FindPlayerPawn(Spawned);
+    ASSERT_NE(Pawn, nullptr);
+    EXPECT_TRUE(Pawn->IsA<ATibbetCharacter>());
+    std::vector<FLevelDiagnostic> BindErrors;
+    ASSERT_TRUE(BindPlayerPawn(Spawned, Level, BindErrors)) << FormatAll(BindErrors);
+    EXPECT_EQ(Principal->Player, Pawn);
+    EXPECT_EQ(Principal->SoundActor, Pawn);
+    EXPECT_EQ(Spawned.ActorsByName.at("player"), Pawn);
+    EXPECT_EQ(Spawned.NamesByActor.at(Pawn), "player");
+    EXPECT_TRUE(Spawned.PlayerValues.empty());
+
+    // A scripted change names the pawn at the time it is made.
+    const FPropertyScript& Change = Level.PropertyChanges[0];
+    ASSERT_TRUE(SetPropertyFromLevelValue(Spawned.ActorsByName.at("player"), Change.Property, Spawned, Error))
+        << Error;
+    const FProperty* ShouldThrow = Pawn->GetClass()->FindPropertyByName("ShouldThrow");
+    ASSERT_NE(ShouldThrow, nullptr);
+    EXPECT_TRUE(*ShouldThrow->ContainerPtrToValuePtr<bool>(Pawn));
+}
+
+struct FRefusedValue
+{
+    const char* Actor;
+    const char* Property;
+    nlohmann::json Value;
+};
+
+// Every setter is fed values that do not fit, NaN and infinities among them: each is refused with a
+// reason, and what the actors held before stays, still finite.
+TEST_F(LevelSpawnTest, RefusesValuesThatDoNotFitAndChangesNothing)
+{
+    const FLevelDesc Level = ReadCleanLevel(R"({"actors": [
+        {"name": "W1", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": ["W2"]}},
+        {"name": "W2", "class": "PathWaypoint", "location": [400, 0, 0]},
+        {"name": "Box", "class": "StaticBox", "location": [0, 0, 0], "properties": {"BoxExtent": [1, 2, 3]}},
+        {"name": "P", "class": "PrincipalCharacter", "location": [0, 0, 90],
+         "properties": {"Start": "W1", "MaxSpeed": 5, "SeesPlayer": true}}]})");
+    ASSERT_TRUE(Spawn(Level)) << FormatAll(Errors);
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double Infinity = std::numeric_limits<double>::infinity();
+    const FRefusedValue Cases[] = {
+        {"P", "MaxSpeed", "fast"},
+        {"P", "MaxSpeed", NaN},
+        {"P", "MaxSpeed", Infinity},
+        {"P", "MaxSpeed", -Infinity},
+        {"P", "MaxSpeed", 1e39},
+        {"P", "MaxSpeed", nullptr},
+        {"P", "SeesPlayer", 0},
+        {"P", "Start", "Box"},
+        {"P", "Start", "Nobody"},
+        {"P", "Start", 3},
+        {"P", "Maxspeed", 1},
+        {"W1", "NearbyNodes", {"W1", "Box"}},
+        {"W1", "NearbyNodes", {"W2", nullptr, 7}},
+        {"W1", "NearbyNodes", "W2"},
+        {"Box", "BoxExtent", {1, NaN, 1}},
+        {"Box", "BoxExtent", {Infinity, 1, 1}},
+        {"Box", "BoxExtent", {1, 1}},
+    };
+    auto* Principal = Actor<APrincipalCharacter>("P");
+    auto* W1 = Actor<APathWaypoint>("W1");
+    auto* Box = Actor<AStaticBoxActor>("Box");
+    ASSERT_TRUE(Principal && W1 && Box);
+    for (const FRefusedValue& Case : Cases)
+    {
+        SCOPED_TRACE(std::string(Case.Actor) + "." + Case.Property + " = " + Case.Value.dump());
+        std::string Error;
+        EXPECT_FALSE(SetPropertyFromLevelValue(Actor<AActor>(Case.Actor), {Case.Property, Case.Value, {}, {}},
+                                               Spawned, Error));
+        EXPECT_EQ(Error.rfind("found ", 0), 0u) << Error;
+        EXPECT_EQ(Principal->MaxSpeed, 5.0f);
+        EXPECT_TRUE(Principal->SeesPlayer);
+        EXPECT_EQ(Principal->Start, W1);
+        ASSERT_EQ(W1->NearbyNodes.Num(), 1);
+        EXPECT_EQ(W1->NearbyNodes[0], Actor<APathWaypoint>("W2"));
+        EXPECT_EQ(Box->BoxExtent, FVector(1, 2, 3));
+    }
+}
+
+TEST_F(LevelSpawnTest, RefusesWhatValidationRefusesAndSpawnsNothing)
+{
+    const char* Broken[] = {
+        R"({"actors": [{"name": "A", "class": "PathWaypont", "location": [0, 0, 0]}]})",
+        R"({"actors": [{"name": "A", "class": "TibbetGameMode", "location": [0, 0, 0]}]})",
+        R"({"actors": [{"name": "A", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": ["B"]}}]})",
+        R"({"actors": [{"name": "A", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"DistFromSource": 1}}]})",
+        R"({"actors": [{"name": "P", "class": "PrincipalCharacter", "location": [0, 0, 0], "properties": {"MaxSpeed": true}}]})",
+        R"({"gameMode": "PathWaypoint", "actors": []})",
+        R"({"actors": [], "script": [{"at": 0, "actor": "Q", "set": "SeesPlayer", "value": true}]})",
+    };
+    for (const char* Text : Broken)
+    {
+        SCOPED_TRACE(Text);
+        const FLevelDesc Level = ReadCleanLevel(Text);
+        const std::string Expected = FormatAll(ValidateLevel(Level));
+        ASSERT_FALSE(Expected.empty());
+        EXPECT_FALSE(Spawn(Level));
+        EXPECT_EQ(FormatAll(Errors), Expected);
+        EXPECT_TRUE(World->GetActors().empty());
+        EXPECT_EQ(Spawned.GameMode, nullptr);
+        DestroyObject(World);
+        World = nullptr;
+    }
+}
+
+} // namespace

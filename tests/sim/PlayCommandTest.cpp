@@ -1,0 +1,212 @@
+// `skarnet play` as a player runs it: exit codes, colour, output files that cannot be written.
+
+#include "SkarnetProcess.h"
+#include "TraceEvents.h"
+
+#include "commands/PlayCommand.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr const char* Escape = "\x1b[";
+constexpr const char* MagentaModeMessage = "\x1b[38;2;255;000;255mUsing TibbetGameMode";
+
+struct FExitCase
+{
+    const char* Name;
+    std::vector<std::string> Args;
+    /// Written to level.json in the case's directory, when not null; "LEVEL" in Args stands for it.
+    const char* Level;
+    int ExitCode;
+    /// Expected on standard error; "LEVEL" stands for the level's path.
+    const char* Says;
+};
+
+class PlayExitCodes : public testing::TestWithParam<FExitCase>
+{
+};
+
+TEST_P(PlayExitCodes, RefusesWhatItCannotPlay)
+{
+    const FExitCase& Case = GetParam();
+    FTempDir Dir;
+    const std::string LevelPath = Dir.File("level.json");
+    if (Case.Level)
+    {
+        WriteText(LevelPath, Case.Level);
+    }
+    std::vector<std::string> Args;
+    for (const std::string& Arg : Case.Args)
+    {
+        Args.push_back(Arg == "LEVEL" ? LevelPath : Arg);
+    }
+    const FSkarnetRun Run = RunSkarnet(Args);
+    EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Err;
+    std::string Says = Case.Says;
+    if (const size_t At = Says.find("LEVEL"); At != std::string::npos)
+    {
+        Says.replace(At, 5, LevelPath);
+    }
+    EXPECT_NE(Run.Err.find(Says), std::string::npos) << Run.Err;
+}
+
+const char* const UnknownClassLevel =
+    R"({"actors": [{"name": "X", "class": "NoSuchClass", "location": [0, 0, 0]}]})";
+const char* const BadSettingLevel = R"({"content": [{"path": "/Game/T/BP_Wide.BP_Wide_C",
+  "parent": "/Game/Blueprints/BP_Principal.BP_Principal_C", "behavior": "PrincipalSight",
+  "settings": {"SightRange": -5, "Colour": 1}}], "actors": []})";
+const char* const BadAxisLevel =
+    R"({"actors": [], "script": [{"at": 0, "until": 1, "axis": "Jump", "value": 1}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayExitCodes,
+    testing::Values(
+        FExitCase{"MissingLevel", {"play", "LEVEL"}, nullptr, 66, "LEVEL"},
+        FExitCase{"NotJson", {"play", "LEVEL"}, "{\"actors\": [}", 65, "LEVEL:1:13: error:"},
+        FExitCase{"UnknownClass", {"play", "LEVEL"}, UnknownClassLevel, 65, "LEVEL:1:36: error:"},
+        FExitCase{"BadGraphSetting", {"play", "LEVEL"}, BadSettingLevel, 65, "has no setting \"Colour\""},
+        FExitCase{"UnknownAxis", {"play", "LEVEL"}, BadAxisLevel, 65, "found axis \"Jump\""},
+        FExitCase{"SecondsAndFrames", {"play", "--seconds", "1", "--frames", "2"}, nullptr, 64, "excludes"},
+        FExitCase{"UnknownColor", {"play", "--color", "purple"}, nullptr, 64, "purple"},
+        FExitCase{"ZeroStep", {"play", "--dt", "0"}, nullptr, 64, "--dt"},
+        FExitCase{"InfiniteSeconds", {"play", "--seconds", "inf"}, nullptr, 64, "--seconds"},
+        FExitCase{"WatchUnknownClass",
+                  {"play", "--frames", "1", "--watch", "Janitor.Mop"},
+                  nullptr,
+                  64,
+                  "no class \"Janitor\""},
+        FExitCase{"WatchUnknownProperty",
+                  {"play", "--frames", "1", "--watch", "PrincipalCharacter.Mood"},
+                  nullptr,
+                  64,
+                  "has no property \"Mood\""},
+        FExitCase{"TraceInMissingDirectory",
+                  {"play", "--frames", "1", "--trace", "/nonexistent-dir/t.jsonl"},
+                  nullptr,
+                  73,
+                  "skarnet: cannot write /nonexistent-dir/t.jsonl: "}),
+    [](const testing::TestParamInfo<FExitCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(PlayOutputFiles, ATraceThatCannotBeWrittenLeavesTheGoodOneInPlace)
+{
+    FTempDir Dir;
+    const std::string Trace = Dir.File("trace.jsonl");
+    WriteText(Trace, "a good trace\n");
+    // Root may write anywhere: a file size limit makes the writes themselves fail.
+    FSkarnetRunOptions Limited;
+    Limited.FileSizeLimit = 4096;
+    const FSkarnetRun Run = RunSkarnet({"play", "--seconds", "5", "--quiet", "--trace", Trace}, Limited);
+    EXPECT_EQ(Run.ExitCode, 73) << Run.Err;
+    EXPECT_NE(Run.Err.find("skarnet: cannot write " + Trace + ": "), std::string::npos) << Run.Err;
+    EXPECT_EQ(ReadText(Trace), "a good trace\n");
+    EXPECT_EQ(Dir.List(), std::vector<std::string>{"trace.jsonl"});
+}
+
+TEST(PlayOutputFiles, ADrawingThatCannotBeWrittenSaysSo)
+{
+    FTempDir Dir;
+    const FSkarnetRun Run = RunSkarnet({"play", "--frames", "10", "--quiet", "--svg", Dir.Path()});
+    EXPECT_EQ(Run.ExitCode, 73);
+    EXPECT_NE(Run.Err.find("skarnet: cannot write " + Dir.Path() + ": "), std::string::npos) << Run.Err;
+    EXPECT_TRUE(Dir.List().empty());
+}
+
+struct FColorCase
+{
+    const char* Name;
+    std::vector<std::string> Flags;
+    std::vector<std::string> Environment;
+    bool bTerminal;
+    bool bColored;
+};
+
+class PlayColor : public testing::TestWithParam<FColorCase>
+{
+};
+
+TEST_P(PlayColor, ColoursMessagesOnlyWhereItShould)
+{
+    const FColorCase& Case = GetParam();
+    std::vector<std::string> Args = {"play", "--frames", "1"};
+    Args.insert(Args.end(), Case.Flags.begin(), Case.Flags.end());
+    FSkarnetRunOptions Options;
+    Options.Environment = Case.Environment;
+    Options.bTerminalOut = Case.bTerminal;
+    const FSkarnetRun Run = RunSkarnet(Args, Options);
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+    ASSERT_NE(Run.Out.find("Using TibbetGameMode"), std::string::npos) << Run.Out;
+    EXPECT_EQ(Run.Out.find(MagentaModeMessage) != std::string::npos, Case.bColored) << Run.Out;
+    EXPECT_EQ(Run.Out.find(Escape) != std::string::npos, Case.bColored) << Run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayColor,
+    testing::Values(FColorCase{"PipeAuto", {}, {"NO_COLOR", "TERM=xterm-256color"}, false, false},
+                    FColorCase{"PipeAlways", {"--color", "always"}, {"NO_COLOR=1"}, false, true},
+                    FColorCase{"TerminalAuto", {}, {"NO_COLOR", "TERM=xterm-256color"}, true, true},
+                    FColorCase{"TerminalNoColor", {}, {"NO_COLOR=1", "TERM=xterm-256color"}, true, false},
+                    FColorCase{"TerminalEmptyNoColor", {}, {"NO_COLOR=", "TERM=xterm-256color"}, true, true},
+                    FColorCase{"TerminalDumb", {}, {"NO_COLOR", "TERM=dumb"}, true, false},
+                    FColorCase{
+                        "TerminalNever", {"--color", "never"}, {"NO_COLOR", "TERM=xterm"}, true, false}),
+    [](const testing::TestParamInfo<FColorCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(PlayHelp, ShowsTheInputNamesAndTheirKeys)
+{
+    const FSkarnetRun Run = RunSkarnet({"play", "--help"});
+    EXPECT_EQ(Run.ExitCode, 0);
+    for (const char* Line :
+         {"MoveForward  axis    W                +1.0", "MoveForward  axis    S                -1.0",
+          "Throw        action  LeftMouseButton  released", "DisAction    action  E                released"})
+    {
+        EXPECT_NE(Run.Out.find(Line), std::string::npos) << Line << "\n" << Run.Out;
+    }
+}
+
+TEST(PlayWatch, AddsTheWatchedPropertyOfEveryActorOfTheClass)
+{
+    FTempDir Dir;
+    const std::string Trace = Dir.File("t.jsonl");
+    const FSkarnetRun Run = RunSkarnet({"play", "--frames", "30", "--quiet", "--trace", Trace, "--watch",
+                                        "PrincipalCharacter.TargetLocation", "BP_Principal_C.MaxSpeed"});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+    const FTrace Parsed = ParseTrace(ReadText(Trace));
+    ASSERT_EQ(Parsed.ParseError, "");
+    for (const char* Principal : {"Corridor", "Hall"})
+    {
+        const auto Targets = Parsed.Select("property", Principal, "TargetLocation");
+        ASSERT_FALSE(Targets.empty()) << Principal;
+        EXPECT_EQ((*Targets.front())["frame"], 0);
+        EXPECT_EQ((*Targets.front())["value"].size(), 3u);
+        const auto Speeds = Parsed.Select("property", Principal, "MaxSpeed");
+        ASSERT_EQ(Speeds.size(), 1u) << "a value that never changes is reported once, at frame 0";
+        EXPECT_EQ((*Speeds.front())["value"], 300);
+    }
+}
+
+struct FUseColorCase
+{
+    const char* Mode;
+    bool bTerminal;
+    const char* NoColor;
+    const char* Term;
+    bool bExpected;
+};
+
+TEST(PlayColor, AutoFollowsTheTerminalNoColorAndTerm)
+{
+    const FUseColorCase Cases[] = {
+        {"auto", true, nullptr, "xterm", true}, {"auto", false, nullptr, "xterm", false},
+        {"auto", true, "1", "xterm", false},    {"auto", true, "", "xterm", true},
+        {"auto", true, nullptr, "dumb", false}, {"auto", true, nullptr, nullptr, true},
+        {"always", false, "1", "dumb", true},   {"never", true, nullptr, "xterm", false},
+    };
+    for (const FUseColorCase& Case : Cases)
+    {
+        EXPECT_EQ(Skarnet::ShouldUseColor(Case.Mode, Case.bTerminal, Case.NoColor, Case.Term), Case.bExpected)
+            << Case.Mode << " terminal " << Case.bTerminal << " NO_COLOR "
+            << (Case.NoColor ? Case.NoColor : "(unset)") << " TERM " << (Case.Term ? Case.Term : "(unset)");
+    }
+}
+} // namespace
