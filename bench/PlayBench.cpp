@@ -10,6 +10,7 @@
 
 #include "check/LevelCheck.h"
 #include "level/LevelReader.h"
+#include "level/LevelSpawn.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -143,9 +144,18 @@ void PlayCrowd(benchmark::State& State)
 // Argument: game seconds. 60 is the measure; 1 gives a first look in a fraction of the time.
 BENCHMARK(PlayCrowd)->Arg(1)->Arg(60)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
+enum ELoadStage : int64_t
+{
+    ReadOnly,
+    ReadAndValidate,
+    ReadAndCheck,
+};
+
+/// Argument: how far to go, so that the run shows what each stage costs on top of the one before.
 void LoadAndCheck(benchmark::State& State)
 {
-    // The engine must be up for the check, as `skarnet check` starts it.
+    const auto Stage = static_cast<ELoadStage>(State.range(0));
+    // The engine must be up for validation, as `skarnet check` starts it.
     {
         FNullBuffer Null;
         std::ostream Out(&Null);
@@ -157,7 +167,15 @@ void LoadAndCheck(benchmark::State& State)
     for (auto _ : State)
     {
         FLevelReadResult Read = ReadLevelText(CrowdLevel(), "crowd.json");
-        const std::vector<FLevelDiagnostic> Faults = CheckLevel(Read.Level);
+        std::vector<FLevelDiagnostic> Faults;
+        if (Stage == ReadAndValidate)
+        {
+            Faults = ValidateLevel(Read.Level);
+        }
+        if (Stage == ReadAndCheck)
+        {
+            Faults = CheckLevel(Read.Level);
+        }
         benchmark::DoNotOptimize(Faults.size());
         if (Read.ExitCode != 0 || CountDiagnostics(Faults, FLevelDiagnostic::ESeverity::Error) != 0)
         {
@@ -168,7 +186,14 @@ void LoadAndCheck(benchmark::State& State)
     State.counters["waypoints"] = GridSide * GridSide;
     State.counters["bytes"] = static_cast<double>(CrowdLevel().size());
 }
-BENCHMARK(LoadAndCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(LoadAndCheck)
+    ->ArgName("stage")
+    ->Arg(ReadOnly)
+    ->Arg(ReadAndValidate)
+    ->Arg(ReadAndCheck)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -22,8 +22,8 @@ struct FDefaultValue
     float Value;
 };
 
-/// A principal who walks at a third of the character's pace, looks 45 degrees either way and rests two
-/// seconds at every other waypoint.
+/// A principal that looks 45 degrees either way, 15 m far (its graph's defaults), and rests two seconds
+/// where its route has an even number of waypoints left. Its pace is the native walk and run scale.
 const FDefaultValue PrincipalDefaults[] = {
     {"MaxSpeed", 300.0f},        {"MaxForce", 600.0f},           {"Deceleration", 3.0f},
     {"SeekWeight", 1.0f},        {"ArriveWeight", 1.0f},         {"PursueWeight", 1.0f},

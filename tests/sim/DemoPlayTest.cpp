@@ -71,6 +71,11 @@ struct FPrincipalStory
     const char* Principal;
 };
 
+void PrintTo(const FPrincipalStory& Case, std::ostream* Out)
+{
+    *Out << Case.Principal;
+}
+
 class DemoPrincipal : public DemoPlay, public testing::WithParamInterface<FPrincipalStory>
 {
 };

@@ -23,6 +23,11 @@ struct FExitCase
     const char* Says;
 };
 
+void PrintTo(const FExitCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
 class PlayExitCodes : public testing::TestWithParam<FExitCase>
 {
 };
@@ -120,6 +125,11 @@ struct FColorCase
     bool bTerminal;
     bool bColored;
 };
+
+void PrintTo(const FColorCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class PlayColor : public testing::TestWithParam<FColorCase>
 {

@@ -70,6 +70,11 @@ struct FSightCase
     bool bSees;
 };
 
+void PrintTo(const FSightCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
 class PrincipalSight : public PrincipalGraph, public testing::WithParamInterface<FSightCase>
 {
 };
