@@ -98,14 +98,14 @@ public:
     EBindStage GetStage() const { return Stage; }
 
     template <auto Member>
-    TClassBinder& Property(const char* Name, FSpecifiers Spec)
+    TClassBinder& Property(const char* Name, FSpecifiers Specifier)
     {
         if (Stage != EBindStage::Reflection)
         {
             return *this;
         }
         using T = typename TMemberTraits<decltype(Member)>::Type;
-        auto P = MakeProperty<T>(Name, Spec.Property);
+        auto P = MakeProperty<T>(Name, Specifier.Property);
         AddComponentMarkers(*P);
         P->MemberAccess = &AccessMember<Member>;
         Class->AddProperty(std::move(P));
@@ -113,7 +113,7 @@ public:
     }
 
     template <auto Fn, class... Names>
-    TClassBinder& Function(const char* Name, FSpecifiers Spec, Names... ParamNames)
+    TClassBinder& Function(const char* Name, FSpecifiers Specifier, Names... ParamNames)
     {
         using Traits = TMethodTraits<decltype(Fn)>;
         static_assert(sizeof...(Names) == Traits::Arity, "name every parameter, in declaration order");
@@ -123,7 +123,7 @@ public:
             Class->AddNativeFunction(Name, &TNativeThunk<Fn, typename Traits::Args>::Exec);
             return *this;
         }
-        uint32 Flags = Spec.Function | FUNC_Native | FUNC_Final;
+        uint32 Flags = Specifier.Function | FUNC_Native | FUNC_Final;
         if ((Flags & FUNC_AccessSpecifiers) == 0)
         {
             Flags |= FUNC_Public;

@@ -144,7 +144,7 @@ public:                                                                         
     }
 
 /// Names a member once: BIND_PROPERTY(ShouldThrow, EditAnywhere | BlueprintReadWrite | Protected).
-#define BIND_PROPERTY(Member, Spec) Bind.template Property<&ThisClass::Member>(#Member, Spec)
+#define BIND_PROPERTY(Member, Specifier) Bind.template Property<&ThisClass::Member>(#Member, Specifier)
 /// BIND_FUNCTION(MoveForward, Protected, "Val"): parameter names follow in declaration order.
-#define BIND_FUNCTION(Fn, Spec, ...)                                                                         \
-    Bind.template Function<&ThisClass::Fn>(#Fn, Spec __VA_OPT__(, ) __VA_ARGS__)
+#define BIND_FUNCTION(Fn, Specifier, ...)                                                                    \
+    Bind.template Function<&ThisClass::Fn>(#Fn, Specifier __VA_OPT__(, ) __VA_ARGS__)

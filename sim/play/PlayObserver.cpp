@@ -142,17 +142,17 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
         Trace->Spawn(Name, ClassName, Actor.GetActorLocation());
     }
     const size_t FirstWatch = Watches.size();
-    for (const FWatchSpec& Spec : WatchSpecs)
+    for (const FWatchSpec& Wanted : WatchSpecs)
     {
         // A property watched twice (by default and by --watch) is reported once.
         bool bDuplicate = false;
         for (size_t Index = FirstWatch; Index < Watches.size(); ++Index)
         {
-            bDuplicate = bDuplicate || Watches[Index]->Property == Spec.Property;
+            bDuplicate = bDuplicate || Watches[Index]->Property == Wanted.Property;
         }
-        if (Actor.IsA(Spec.Class) && !bDuplicate)
+        if (Actor.IsA(Wanted.Class) && !bDuplicate)
         {
-            Watches.push_back(std::make_unique<FWatch>(&Actor, Name, Spec.Property));
+            Watches.push_back(std::make_unique<FWatch>(&Actor, Name, Wanted.Property));
         }
     }
     FPlayTrack::EKind Kind;

@@ -179,14 +179,14 @@ int FPlaySession::ResolveWatches(std::vector<FWatchSpec>& OutSpecs)
     OutSpecs = GetDefaultWatches();
     for (const std::string& Text : Options.Watches)
     {
-        FWatchSpec Spec;
+        FWatchSpec Watch;
         std::string Error;
-        if (!ParseWatch(Text, Spec, Error))
+        if (!ParseWatch(Text, Watch, Error))
         {
             Err << "skarnet: " << Error << '\n';
             return Skarnet::ExitUsage;
         }
-        OutSpecs.push_back(Spec);
+        OutSpecs.push_back(Watch);
     }
     return Skarnet::ExitOk;
 }

@@ -15,7 +15,8 @@ class AHoldingGameSession : public AGameSession
 };
 IMPLEMENT_CLASS(AHoldingGameSession, "/Script/SkarnetTests", "HoldingGameSession", nullptr, CLASS_None)
 void AHoldingGameSession::StaticBindReflection(TClassBinder<ThisClass>&) {}
-FRegisterCompiledInClasses GRegisterSessionClasses("/Script/SkarnetTests", {COMPILED_IN_CLASS(AHoldingGameSession)});
+FRegisterCompiledInClasses GRegisterSessionClasses("/Script/SkarnetTests",
+                                                   {COMPILED_IN_CLASS(AHoldingGameSession)});
 
 const char* PawnBlueprintPath = "/Game/Blueprints/BP_TibbetCharacter.BP_TibbetCharacter_C";
 
@@ -52,7 +53,8 @@ TEST_F(GameModeTest, TibbetGameModeUsesThePawnBlueprintFoundAtStartUp)
     auto* Defaults = Cast<ATibbetGameMode>(ATibbetGameMode::StaticClass()->GetDefaultObject());
     EXPECT_EQ(Defaults->DefaultPawnClass.Get(), Blueprint);
     auto* Mode = SpawnGameMode<ATibbetGameMode>();
-    EXPECT_EQ(Mode->DefaultPawnClass.Get(), Blueprint) << "a level's game mode sets it again from the same finder";
+    EXPECT_EQ(Mode->DefaultPawnClass.Get(), Blueprint)
+        << "a level's game mode sets it again from the same finder";
     EXPECT_TRUE(FDefaultPropertiesErrors::GetLines().empty());
 }
 
@@ -108,7 +110,8 @@ TEST_F(GameModeTest, SkarnetGameModeIsThePlainEngineGameMode)
     auto* Mode = SpawnGameMode<ASkarnetGameMode>();
     EXPECT_EQ(Mode->DefaultPawnClass.Get(), ADefaultPawn::StaticClass());
     World->BeginPlay();
-    EXPECT_EQ(Mode->GetMatchState(), MatchState::WaitingToStart) << "nobody joined and nothing forces the start";
+    EXPECT_EQ(Mode->GetMatchState(), MatchState::WaitingToStart)
+        << "nobody joined and nothing forces the start";
     EXPECT_TRUE(GEngine->GetMessages().empty());
 }
 } // namespace

@@ -13,8 +13,8 @@ std::vector<FString> DebugOutput;
 
 TEST(MissingPawnBlueprint, TheFailureIsLoggedOnceAndTheDefaultPawnKept)
 {
-    const FString Expected =
-        "CDO Constructor (TibbetGameMode): Failed to find /Game/Blueprints/BP_TibbetCharacter.BP_TibbetCharacter_C\n";
+    const FString Expected = "CDO Constructor (TibbetGameMode): Failed to find "
+                             "/Game/Blueprints/BP_TibbetCharacter.BP_TibbetCharacter_C\n";
     ASSERT_EQ(DebugOutput.size(), 1u);
     EXPECT_EQ(DebugOutput[0], Expected);
     ASSERT_EQ(FDefaultPropertiesErrors::GetLines().size(), 1u);
@@ -27,13 +27,11 @@ TEST(MissingPawnBlueprint, TheFailureIsLoggedOnceAndTheDefaultPawnKept)
 TEST(MissingPawnBlueprint, LaterGameModesDoNotLookAgain)
 {
     // Even once the asset exists, the process keeps the first answer.
-    FContentRegistry::Register({"/Game/Blueprints/BP_TibbetCharacter.BP_TibbetCharacter_C",
-                                "/Script/Engine.DefaultPawn",
-                                {},
-                                {}});
+    FContentRegistry::Register(
+        {"/Game/Blueprints/BP_TibbetCharacter.BP_TibbetCharacter_C", "/Script/Engine.DefaultPawn", {}, {}});
     UWorld* World = NewObject<UWorld>();
     auto* Mode = World->SpawnActor<ATibbetGameMode>(ATibbetGameMode::StaticClass(), FVector::ZeroVector,
-                                                     FRotator::ZeroRotator);
+                                                    FRotator::ZeroRotator);
     ASSERT_NE(Mode, nullptr);
     EXPECT_EQ(Mode->DefaultPawnClass.Get(), ADefaultPawn::StaticClass());
     EXPECT_EQ(DebugOutput.size(), 1u);
