@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -50,6 +52,13 @@ public:
     std::vector<FLevelDiagnostic> Run()
     {
         Diagnostics = ValidateLevel(Level);
+        for (const FPropertyScript& Change : Level.PropertyChanges)
+        {
+            if (Change.Property.Name == "Player" && !Change.Property.Value.is_null())
+            {
+                ScriptedPlayers.insert(Change.Actor);
+            }
+        }
         CheckSettingsAndInput();
         CheckLinks();
         for (const FActorDesc& Actor : Level.Actors)
@@ -168,13 +177,9 @@ private:
         {
             return;
         }
-        for (const FPropertyScript& Change : Level.PropertyChanges)
+        if (ScriptedPlayers.contains(Principal.Name))
         {
-            if (Change.Actor == Principal.Name && Change.Property.Name == "Player" &&
-                !Change.Property.Value.is_null())
-            {
-                return;
-            }
+            return;
         }
         const FLevelSourceRef Where =
             Player ? Player->Where
@@ -213,13 +218,12 @@ private:
     void CheckSecondWaypoints(const FActorDesc& Principal, const FPatrolEnd& End)
     {
         const FVector Location = Graph.GetWaypoints()[static_cast<size_t>(End.Waypoint)].Location;
-        for (size_t Other = 0; Other < Graph.GetWaypoints().size(); ++Other)
+        for (const int Other : Graph.GetPlaceMates(End.Waypoint))
         {
-            if (static_cast<int>(Other) != End.Waypoint &&
-                Graph.IsAtLocation(static_cast<int>(Other), Location))
+            if (Other != End.Waypoint && Graph.IsAtLocation(Other, Location))
             {
                 Add(ESeverity::Error, End.Value->Where, Principal.Name,
-                    "found waypoint " + Quoted(NameOf(static_cast<int>(Other))) + " at the exact location " +
+                    "found waypoint " + Quoted(NameOf(Other)) + " at the exact location " +
                         Describe(Location) + " of " + std::string(End.Property) + " " +
                         Quoted(NameOf(End.Waypoint)) +
                         ", expected no other waypoint there: a search towards it would stop at the first one "
@@ -310,6 +314,8 @@ private:
     FWaypointGraph Graph;
     std::vector<FLevelDiagnostic> Diagnostics;
     std::set<int> WarnedDeadEnds;
+    /// Actors to which the script gives a Player; the views point into the level's script.
+    std::unordered_set<std::string_view> ScriptedPlayers;
 };
 } // namespace
 

@@ -3,6 +3,9 @@
 #include "object/Class.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -10,12 +13,27 @@ namespace
 constexpr float ArrivalHalfSide = 50.0f;
 /// Content parents deeper than this are a loop (reported elsewhere).
 constexpr int MaxContentDepth = 32;
+/// Coordinates smaller than this share one place key. Two floats whose difference squares to zero
+/// differ by less than 2.6e-23, which floats of 1e-12 or more never do unless equal. [world units]
+constexpr float TinyCoordinate = 1e-12f;
 
 const FPropertyValueDesc* FindIn(const std::vector<FPropertyValueDesc>& Values, const std::string& Name)
 {
     const auto It = std::find_if(Values.begin(), Values.end(),
                                  [&Name](const FPropertyValueDesc& Value) { return Value.Name == Name; });
     return It == Values.end() ? nullptr : &*It;
+}
+
+uint32_t PlaceBits(float Coordinate)
+{
+    return std::bit_cast<uint32_t>(std::fabs(Coordinate) < TinyCoordinate ? 0.0f : Coordinate);
+}
+
+using FPlaceKey = std::tuple<uint32_t, uint32_t, uint32_t>;
+
+FPlaceKey PlaceKey(const FVector& Location)
+{
+    return {PlaceBits(Location.X), PlaceBits(Location.Y), PlaceBits(Location.Z)};
 }
 } // namespace
 
@@ -41,11 +59,13 @@ const FPropertyValueDesc* FindLevelValue(const FActorDesc& Actor, const std::str
 FWaypointGraph::FWaypointGraph(const FLevelDesc& Level, const FLevelClassResolver& Classes,
                                const UClass* WaypointClass)
 {
+    const std::string LinksProperty = "NearbyNodes";
     for (const FActorDesc& Actor : Level.Actors)
     {
         if (WaypointClass && Classes.Resolve(Actor.Class).IsChildOf(WaypointClass))
         {
-            Waypoints.push_back({&Actor, Actor.Location, {}, FindLevelValue(Actor, "NearbyNodes", Classes)});
+            IndexByName.emplace(Actor.Name, static_cast<int>(Waypoints.size()));
+            Waypoints.push_back({&Actor, Actor.Location, {}, FindLevelValue(Actor, LinksProperty, Classes)});
         }
     }
     for (FWaypoint& Waypoint : Waypoints)
@@ -55,49 +75,95 @@ FWaypointGraph::FWaypointGraph(const FLevelDesc& Level, const FLevelClassResolve
             continue;
         }
         const nlohmann::json& Entries = Waypoint.LinksValue->Value;
+        Waypoint.Links.reserve(Entries.size());
         for (size_t Index = 0; Index < Entries.size(); ++Index)
         {
             FWaypointLink Link;
             Link.bEmpty = Entries[Index].is_null();
-            Link.Target = Entries[Index].is_string() ? Find(Entries[Index].get<std::string>()) : -1;
-            Link.Pointer = JsonPointerAppend(Waypoint.LinksValue->Where.Pointer, Index);
+            Link.Target =
+                Entries[Index].is_string() ? Find(Entries[Index].get_ref<const std::string&>()) : -1;
+            if (Link.bEmpty)
+            {
+                Link.Pointer = JsonPointerAppend(Waypoint.LinksValue->Where.Pointer, Index);
+            }
             Waypoint.Links.push_back(std::move(Link));
         }
     }
+    IndexLinks();
+    IndexPlaces();
+    DiscoveredMark.assign(Waypoints.size(), 0);
+    AtGoalMark.assign(Waypoints.size(), 0);
+    Checked.reserve(Waypoints.size());
+}
+
+void FWaypointGraph::IndexLinks()
+{
+    LinkBegin.reserve(Waypoints.size() + 1);
+    bLinkedFromOther.assign(Waypoints.size(), false);
+    for (size_t From = 0; From < Waypoints.size(); ++From)
+    {
+        LinkBegin.push_back(static_cast<int>(LinkTargets.size()));
+        for (const FWaypointLink& Link : Waypoints[From].Links)
+        {
+            if (Link.Target < 0)
+            {
+                continue;
+            }
+            LinkTargets.push_back(Link.Target);
+            if (Link.Target != static_cast<int>(From))
+            {
+                bLinkedFromOther[static_cast<size_t>(Link.Target)] = true;
+            }
+        }
+    }
+    LinkBegin.push_back(static_cast<int>(LinkTargets.size()));
+}
+
+void FWaypointGraph::IndexPlaces()
+{
+    std::vector<FPlaceKey> Keys;
+    Keys.reserve(Waypoints.size());
+    for (const FWaypoint& Waypoint : Waypoints)
+    {
+        Keys.push_back(PlaceKey(Waypoint.Location));
+    }
+    PlaceMembers.resize(Waypoints.size());
+    for (size_t Index = 0; Index < Waypoints.size(); ++Index)
+    {
+        PlaceMembers[Index] = static_cast<int>(Index);
+    }
+    // Ties by index keep each place's members in index order.
+    std::sort(
+        PlaceMembers.begin(), PlaceMembers.end(),
+        [&Keys](int A, int B)
+        { return std::tie(Keys[static_cast<size_t>(A)], A) < std::tie(Keys[static_cast<size_t>(B)], B); });
+    PlaceOf.resize(Waypoints.size());
+    for (size_t Sorted = 0; Sorted < PlaceMembers.size(); ++Sorted)
+    {
+        const size_t Member = static_cast<size_t>(PlaceMembers[Sorted]);
+        if (Sorted == 0 || Keys[Member] != Keys[static_cast<size_t>(PlaceMembers[Sorted - 1])])
+        {
+            PlaceBegin.push_back(static_cast<int>(Sorted));
+        }
+        PlaceOf[Member] = static_cast<int>(PlaceBegin.size()) - 1;
+    }
+    PlaceBegin.push_back(static_cast<int>(PlaceMembers.size()));
 }
 
 int FWaypointGraph::Find(const std::string& Name) const
 {
-    for (size_t Index = 0; Index < Waypoints.size(); ++Index)
-    {
-        if (Waypoints[Index].Actor->Name == Name)
-        {
-            return static_cast<int>(Index);
-        }
-    }
-    return -1;
+    const auto It = IndexByName.find(Name);
+    return It == IndexByName.end() ? -1 : It->second;
 }
 
 int FWaypointGraph::CountLinks(int Waypoint) const
 {
-    const auto& Links = Waypoints[static_cast<size_t>(Waypoint)].Links;
-    return static_cast<int>(std::count_if(Links.begin(), Links.end(),
-                                          [](const FWaypointLink& Link) { return Link.Target >= 0; }));
+    return LinkBegin[static_cast<size_t>(Waypoint) + 1] - LinkBegin[static_cast<size_t>(Waypoint)];
 }
 
 bool FWaypointGraph::IsLinkedTo(int Waypoint) const
 {
-    for (size_t From = 0; From < Waypoints.size(); ++From)
-    {
-        for (const FWaypointLink& Link : Waypoints[From].Links)
-        {
-            if (Link.Target == Waypoint && static_cast<int>(From) != Waypoint)
-            {
-                return true;
-            }
-        }
-    }
-    return false;
+    return bLinkedFromOther[static_cast<size_t>(Waypoint)];
 }
 
 bool FWaypointGraph::IsAtLocation(int Waypoint, const FVector& Location) const
@@ -105,43 +171,86 @@ bool FWaypointGraph::IsAtLocation(int Waypoint, const FVector& Location) const
     return (Location - Waypoints[static_cast<size_t>(Waypoint)].Location).Size() == 0.0f;
 }
 
-FSearchOutcome FWaypointGraph::Search(int Start, int Goal) const
+std::span<const int> FWaypointGraph::GetPlaceMates(int Waypoint) const
 {
-    FSearchOutcome Outcome;
-    const FVector GoalLocation = Waypoints[static_cast<size_t>(Goal)].Location;
-    std::vector<int> Checked{Start};
-    std::vector<bool> bDiscovered(Waypoints.size(), false);
-    bDiscovered[static_cast<size_t>(Start)] = true;
-    while (!Outcome.bEnds)
+    const size_t Place = static_cast<size_t>(PlaceOf[static_cast<size_t>(Waypoint)]);
+    return std::span<const int>(PlaceMembers)
+        .subspan(static_cast<size_t>(PlaceBegin[Place]),
+                 static_cast<size_t>(PlaceBegin[Place + 1] - PlaceBegin[Place]));
+}
+
+FSearchOutcome FWaypointGraph::Search(int Start, int Goal)
+{
+    // Principals that share both ends share the outcome.
+    const uint64_t Key =
+        (static_cast<uint64_t>(static_cast<uint32_t>(Start)) << 32) | static_cast<uint32_t>(Goal);
+    if (const auto It = Searched.find(Key); It != Searched.end())
     {
-        const size_t PassSize = Checked.size();
-        for (size_t Entry = 0; Entry < PassSize; ++Entry)
+        return It->second;
+    }
+    const FSearchOutcome Outcome = RunSearch(Start, Goal);
+    Searched.emplace(Key, Outcome);
+    return Outcome;
+}
+
+uint32_t FWaypointGraph::NextMark()
+{
+    if (++Mark == 0)
+    {
+        std::fill(DiscoveredMark.begin(), DiscoveredMark.end(), 0);
+        std::fill(AtGoalMark.begin(), AtGoalMark.end(), 0);
+        Mark = 1;
+    }
+    return Mark;
+}
+
+// Each of the game's passes goes over every waypoint checked so far, but an entry examined in an
+// earlier pass meets nothing new there, so only the entries the pass before added matter: the
+// passes are a breadth-first walk of Checked, one pass per level. The pass in which the done flag
+// rises is finished, since the game's finishes it too (what it discovers counts for the goal).
+FSearchOutcome FWaypointGraph::RunSearch(int Start, int Goal)
+{
+    const uint32_t Current = NextMark();
+    const FVector GoalLocation = Waypoints[static_cast<size_t>(Goal)].Location;
+    for (const int Mate : GetPlaceMates(Goal))
+    {
+        if (IsAtLocation(Mate, GoalLocation))
         {
-            for (const FWaypointLink& Link : Waypoints[static_cast<size_t>(Checked[Entry])].Links)
-            {
-                if (Link.Target < 0)
-                {
-                    continue;
-                }
-                if (!bDiscovered[static_cast<size_t>(Link.Target)])
-                {
-                    bDiscovered[static_cast<size_t>(Link.Target)] = true;
-                    Checked.push_back(Link.Target);
-                }
-                if (!Outcome.bEnds && IsAtLocation(Link.Target, GoalLocation))
-                {
-                    Outcome.bEnds = true;
-                    Outcome.StoppedAt = Link.Target;
-                }
-            }
-        }
-        // A pass that discovers nothing new leaves the next pass the same: the game's would repeat.
-        if (!Outcome.bEnds && Checked.size() == PassSize)
-        {
-            break;
+            AtGoalMark[static_cast<size_t>(Mate)] = Current;
         }
     }
-    Outcome.bGoalDiscovered = bDiscovered[static_cast<size_t>(Goal)];
+    FSearchOutcome Outcome;
+    Checked.clear();
+    Checked.push_back(Start);
+    DiscoveredMark[static_cast<size_t>(Start)] = Current;
+    size_t PassEnd = 1;
+    for (size_t Entry = 0; Entry < Checked.size(); ++Entry)
+    {
+        if (Entry == PassEnd)
+        {
+            if (Outcome.bEnds)
+            {
+                break;
+            }
+            PassEnd = Checked.size();
+        }
+        const size_t From = static_cast<size_t>(Checked[Entry]);
+        for (int Link = LinkBegin[From]; Link < LinkBegin[From + 1]; ++Link)
+        {
+            const int Target = LinkTargets[static_cast<size_t>(Link)];
+            if (DiscoveredMark[static_cast<size_t>(Target)] != Current)
+            {
+                DiscoveredMark[static_cast<size_t>(Target)] = Current;
+                Checked.push_back(Target);
+            }
+            if (!Outcome.bEnds && AtGoalMark[static_cast<size_t>(Target)] == Current)
+            {
+                Outcome.bEnds = true;
+                Outcome.StoppedAt = Target;
+            }
+        }
+    }
+    Outcome.bGoalDiscovered = DiscoveredMark[static_cast<size_t>(Goal)] == Current;
     return Outcome;
 }
 

@@ -3,10 +3,15 @@
 // The waypoint graph of a level as its file gives it, and the principal's route search run over it
 // the way the game runs it (passes over the discovered waypoints, ending when a waypoint at zero
 // distance from the goal is examined), but stopping where the game's search would go on for ever.
+// Built once per level; every query after that costs no string compare and no allocation.
 
 #include "level/LevelClasses.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class UClass;
@@ -16,7 +21,7 @@ struct FWaypointLink
     /// Index of the linked waypoint, or -1 for an empty entry or an actor that is not a waypoint.
     int Target = -1;
     bool bEmpty = false;
-    /// The entry's JSON pointer.
+    /// The entry's JSON pointer; set for empty entries only, the one fault that points at an entry.
     std::string Pointer;
 };
 
@@ -51,21 +56,49 @@ public:
     FWaypointGraph(const FLevelDesc& Level, const FLevelClassResolver& Classes, const UClass* WaypointClass);
 
     const std::vector<FWaypoint>& GetWaypoints() const { return Waypoints; }
-    /// The waypoint of that actor name, or -1.
+    /// The first waypoint of that actor name, or -1.
     int Find(const std::string& Name) const;
     /// Links to existing waypoints.
     int CountLinks(int Waypoint) const;
     /// Whether some other waypoint links to it.
     bool IsLinkedTo(int Waypoint) const;
 
-    /// The game's search from Start to Goal. [indices of waypoints]
-    FSearchOutcome Search(int Start, int Goal) const;
+    /// The game's search from Start to Goal. [indices of waypoints] O(waypoints + links) the first
+    /// time for a pair, then remembered.
+    FSearchOutcome Search(int Start, int Goal);
 
     /// Exactly at the same place, as the search's distance test sees it (distance 0).
     bool IsAtLocation(int Waypoint, const FVector& Location) const;
+    /// In index order, every waypoint that may be at that waypoint's exact location, itself included:
+    /// a superset of those IsAtLocation accepts.
+    std::span<const int> GetPlaceMates(int Waypoint) const;
 
 private:
+    void IndexLinks();
+    void IndexPlaces();
+    FSearchOutcome RunSearch(int Start, int Goal);
+    /// A fresh mark for the search's buffers; clears them when the marks wrap around.
+    uint32_t NextMark();
+
     std::vector<FWaypoint> Waypoints;
+    /// First waypoint of each actor name; the views point into the level's actor names.
+    std::unordered_map<std::string_view, int> IndexByName;
+    /// Waypoint I's links to waypoints, in NearbyNodes order, are LinkTargets[LinkBegin[I], LinkBegin[I +
+    /// 1]).
+    std::vector<int> LinkBegin;
+    std::vector<int> LinkTargets;
+    std::vector<bool> bLinkedFromOther;
+    /// Waypoint I's place mates are PlaceMembers[PlaceBegin[PlaceOf[I]], PlaceBegin[PlaceOf[I] + 1]).
+    std::vector<int> PlaceOf;
+    std::vector<int> PlaceBegin;
+    std::vector<int> PlaceMembers;
+
+    std::unordered_map<uint64_t, FSearchOutcome> Searched;
+    /// The search's buffers, kept from one search to the next. Marks equal to the current one are set.
+    std::vector<int> Checked;
+    std::vector<uint32_t> DiscoveredMark;
+    std::vector<uint32_t> AtGoalMark;
+    uint32_t Mark = 0;
 };
 
 /// Within the arrival square: X and Y differences both within [-50, 50] world units; height ignored.
