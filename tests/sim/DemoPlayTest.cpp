@@ -31,8 +31,6 @@ protected:
         delete Dir;
     }
 
-    static long FrameOf(const nlohmann::json* Event) { return Event ? (*Event)["frame"].get<long>() : -1; }
-
     static FTempDir* Dir;
     static FSkarnetRun* Run;
     static FTrace* Trace;

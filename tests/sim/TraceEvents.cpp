@@ -84,3 +84,8 @@ bool AllNumbersFinite(const nlohmann::json& Value)
     }
     return true;
 }
+
+long FrameOf(const nlohmann::json* Event)
+{
+    return Event ? (*Event)["frame"].get<long>() : -1;
+}

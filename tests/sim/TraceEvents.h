@@ -25,5 +25,8 @@ struct FTrace
 
 FTrace ParseTrace(const std::string& Text);
 
+/// The frame of an event, or -1 for none.
+long FrameOf(const nlohmann::json* Event);
+
 /// Every number anywhere in Value is finite.
 bool AllNumbersFinite(const nlohmann::json& Value);
