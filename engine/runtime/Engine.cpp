@@ -12,6 +12,14 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
 {
     FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage,
                              GameTimeSource ? *GameTimeSource : 0.0f};
+    if (!bKeepMessages)
+    {
+        if (OnMessage)
+        {
+            OnMessage(Message, OnMessageUser);
+        }
+        return;
+    }
     if (Key != -1)
     {
         for (FOnScreenMessage& Existing : Messages)

@@ -27,8 +27,15 @@ class UEngine : public UObject
     void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                  const FString& DebugMessage);
 
+    /// The messages kept so far, in order (one per key other than -1); empty of those sent while
+    /// keeping was off.
     const std::vector<FOnScreenMessage>& GetMessages() const { return Messages; }
     void ClearMessages() { Messages.clear(); }
+    /// Whether messages are kept for GetMessages (the default) or only passed to OnMessage: a listener
+    /// that takes each message as it comes turns keeping off, so that a long play does not hold
+    /// every message it ever showed.
+    void SetKeepMessages(bool bKeep) { bKeepMessages = bKeep; }
+    bool IsKeepingMessages() const { return bKeepMessages; }
     /// Called for each message as it arrives.
     void (*OnMessage)(const FOnScreenMessage& Message, void* User) = nullptr;
     void* OnMessageUser = nullptr;
@@ -38,6 +45,7 @@ class UEngine : public UObject
 
 private:
     std::vector<FOnScreenMessage> Messages;
+    bool bKeepMessages = true;
 };
 
 /// The global engine object; nullptr where no engine was started.

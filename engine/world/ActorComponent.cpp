@@ -10,10 +10,15 @@ UActorComponent::UActorComponent(const FObjectInitializer& ObjectInitializer) : 
 
 AActor* UActorComponent::GetOwner() const
 {
+    if (CachedOwner)
+    {
+        return CachedOwner;
+    }
     for (UObject* Outer = GetOuter(); Outer; Outer = Outer->GetOuter())
     {
         if (AActor* Actor = Cast<AActor>(Outer))
         {
+            CachedOwner = Actor;
             return Actor;
         }
     }

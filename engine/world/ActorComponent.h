@@ -35,4 +35,6 @@ class UActorComponent : public UObject
 
 private:
     bool bHasBegunPlay = false;
+    /// GetOwner's answer once found: an object's outer never changes.
+    mutable AActor* CachedOwner = nullptr;
 };

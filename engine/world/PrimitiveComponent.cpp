@@ -65,6 +65,18 @@ void UPrimitiveComponent::RegisterComponent()
     Super::RegisterComponent();
 }
 
+void UPrimitiveComponent::OnPlacementChanged()
+{
+    if (BroadphaseBody < 0)
+    {
+        return;
+    }
+    if (UWorld* World = GetWorld())
+    {
+        World->UpdatePrimitive(*this);
+    }
+}
+
 FHitResult GetReversedHit(const FHitResult& Hit, AActor* Mover, UPrimitiveComponent* MoverComponent)
 {
     FHitResult Reversed = Hit;

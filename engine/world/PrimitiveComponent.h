@@ -43,6 +43,15 @@ class UPrimitiveComponent : public USceneComponent
 
     /// Fired on this component's blocking hits, whichever side moved.
     FComponentHitSignature OnComponentHit;
+
+protected:
+    /// Tells the world's collision queries that the body moved or changed size.
+    void OnPlacementChanged() override;
+
+private:
+    friend class FWorldBroadphase;
+    /// The body's entry in its world's broadphase; -1 while not registered.
+    int32 BroadphaseBody = -1;
 };
 
 /// The hit as the other side sees it: normals reversed, Actor and Component naming the mover.

@@ -37,6 +37,7 @@ void USceneComponent::SetWorldLocation(const FVector& NewLocation)
     if (!AttachParent)
     {
         RelativeLocation = NewLocation;
+        OnPlacementChanged();
         return;
     }
     const FVector Origin = AttachParent->GetSocketLocation(AttachSocketName);
@@ -46,6 +47,7 @@ void USceneComponent::SetWorldLocation(const FVector& NewLocation)
     // The rows of a rotation matrix are orthonormal: the inverse is the transpose.
     RelativeLocation =
         FVector(Offset | M.Axes[EAxis::X], Offset | M.Axes[EAxis::Y], Offset | M.Axes[EAxis::Z]);
+    OnPlacementChanged();
 }
 
 void USceneComponent::SetWorldRotation(const FRotator& NewRotation)
@@ -89,6 +91,7 @@ void USceneComponent::AttachTo(USceneComponent* Parent, const FName& SocketName)
 {
     AttachParent = Parent;
     AttachSocketName = SocketName;
+    OnPlacementChanged();
 }
 
 FVector USceneComponent::GetSocketLocation(const FName&) const

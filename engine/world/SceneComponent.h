@@ -38,6 +38,10 @@ class USceneComponent : public UActorComponent
     virtual FRotator GetSocketRotation(const FName& SocketName) const;
     virtual bool DoesSocketExist(const FName& SocketName) const;
 
+protected:
+    /// Called after the component's world location or attachment changed.
+    virtual void OnPlacementChanged() {}
+
 private:
     USceneComponent* AttachParent = nullptr;
     FName AttachSocketName;

@@ -8,8 +8,12 @@ class USphereComponent : public UPrimitiveComponent
     DECLARE_CLASS(USphereComponent, UPrimitiveComponent)
     explicit USphereComponent(const FObjectInitializer& ObjectInitializer);
 
-    void InitSphereRadius(float InSphereRadius) { SphereRadius = InSphereRadius; }
-    void SetSphereRadius(float InSphereRadius) { SphereRadius = InSphereRadius; }
+    void InitSphereRadius(float InSphereRadius) { SetSphereRadius(InSphereRadius); }
+    void SetSphereRadius(float InSphereRadius)
+    {
+        SphereRadius = InSphereRadius;
+        OnPlacementChanged();
+    }
     float GetScaledSphereRadius() const { return SphereRadius; }
     FCollisionShape GetCollisionShape() const override { return FCollisionShape::MakeSphere(SphereRadius); }
 
@@ -26,6 +30,7 @@ class UCapsuleComponent : public UPrimitiveComponent
     {
         CapsuleRadius = InRadius;
         CapsuleHalfHeight = InHalfHeight;
+        OnPlacementChanged();
     }
     float GetScaledCapsuleRadius() const { return CapsuleRadius; }
     float GetScaledCapsuleHalfHeight() const { return CapsuleHalfHeight; }
@@ -44,7 +49,11 @@ class UBoxComponent : public UPrimitiveComponent
     DECLARE_CLASS(UBoxComponent, UPrimitiveComponent)
     explicit UBoxComponent(const FObjectInitializer& ObjectInitializer);
 
-    void InitBoxExtent(const FVector& InBoxExtent) { BoxExtent = InBoxExtent; }
+    void InitBoxExtent(const FVector& InBoxExtent)
+    {
+        BoxExtent = InBoxExtent;
+        OnPlacementChanged();
+    }
     FVector GetScaledBoxExtent() const { return BoxExtent; }
     /// Axis-aligned: the component's rotation does not turn the box.
     FCollisionShape GetCollisionShape() const override { return FCollisionShape::MakeBox(BoxExtent); }

@@ -36,6 +36,7 @@ UWorld::~UWorld()
         }
     }
     Listeners.clear();
+    Broadphase.Clear();
     Primitives.clear();
 }
 
@@ -56,6 +57,10 @@ AActor* UWorld::SpawnActor(UClass* Class, const FVector& Location, const FRotato
     Actor->Instigator = SpawnParameters.Instigator;
     Actor->SetActorLocationAndRotation(Location, Rotation);
     Actors.push_back(Actor);
+    if (Actor->IsA(AController::StaticClass()))
+    {
+        Controllers.push_back(Actor);
+    }
     for (UObject* Inner : Actor->GetInnerObjects())
     {
         if (auto* Component = Cast<UActorComponent>(Inner))
@@ -134,15 +139,15 @@ void UWorld::Tick(float DeltaSeconds)
         return;
     }
     AdvanceClock(DeltaSeconds);
+    // Picks up bodies moved or resized by writing their fields between frames.
+    Broadphase.RefreshAll();
+    bBroadphaseStale = false;
     bInTick = true;
     EndExpiredLifeSpans();
     // Index loops: a tick may spawn. Controllers first, so that their pawns move on this frame's input.
-    for (size_t I = 0; I < Actors.size(); ++I)
+    for (size_t I = 0; I < Controllers.size(); ++I)
     {
-        if (Actors[I]->IsA(AController::StaticClass()))
-        {
-            TickActor(*Actors[I], DeltaSeconds);
-        }
+        TickActor(*Controllers[I], DeltaSeconds);
     }
     for (size_t I = 0; I < Actors.size(); ++I)
     {
@@ -239,10 +244,9 @@ void UWorld::RemovePendingActors()
     for (size_t I = 0; I < PendingDestroy.size(); ++I)
     {
         AActor* Actor = PendingDestroy[I];
-        Primitives.erase(std::remove_if(Primitives.begin(), Primitives.end(),
-                                        [Actor](UPrimitiveComponent* P) { return P->GetOwner() == Actor; }),
-                         Primitives.end());
+        RemovePrimitivesOf(Actor);
         Actors.erase(std::find(Actors.begin(), Actors.end(), Actor));
+        Controllers.erase(std::remove(Controllers.begin(), Controllers.end(), Actor), Controllers.end());
         if (GameMode == Actor)
         {
             GameMode = nullptr;
@@ -257,7 +261,29 @@ void UWorld::RegisterPrimitive(UPrimitiveComponent* Primitive)
     if (Primitive && std::find(Primitives.begin(), Primitives.end(), Primitive) == Primitives.end())
     {
         Primitives.push_back(Primitive);
+        Broadphase.Add(*Primitive);
+        bBroadphaseStale = true;
     }
+}
+
+void UWorld::RemovePrimitivesOf(const AActor* Actor)
+{
+    auto Kept = Primitives.begin();
+    for (UPrimitiveComponent* Primitive : Primitives)
+    {
+        if (Primitive->GetOwner() == Actor)
+        {
+            Broadphase.Remove(*Primitive);
+            continue;
+        }
+        *Kept++ = Primitive;
+    }
+    Primitives.erase(Kept, Primitives.end());
+}
+
+void UWorld::UpdatePrimitive(UPrimitiveComponent& Primitive)
+{
+    Broadphase.Update(Primitive);
 }
 
 bool UWorld::IsDispatchingHitFor(const AActor* Actor) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "world/Actor.h"
+#include "world/WorldBroadphase.h"
 
 #include <vector>
 
@@ -92,8 +93,9 @@ class UWorld : public UObject
     // primitive of other actors (spheres, capsules, boxes), skipping actors being destroyed and bodies
     // that do not block the query's profile both ways. A contact at the very start of the move that
     // the move leads out of (or along) is not a hit, so bodies can leave what they touch. The first
-    // blocking contact wins; of equal ones, the body registered first. A linear scan: cost grows with
-    // the number of bodies.
+    // blocking contact wins; of equal ones, the body registered first. A broadphase (FWorldBroadphase)
+    // picks the bodies near the path; they are tested in registration order, so the answer is the one
+    // a scan over every body gives.
 
     /// Sweeps a sphere of Radius (world units) with the profile named ProfileName ("NoCollision" when
     /// unknown). True, with OutHit filled (Actor and Component included), on a blocking hit.
@@ -109,6 +111,12 @@ class UWorld : public UObject
     /// Adds a primitive to the collision queries; once is enough, repeats are ignored.
     void RegisterPrimitive(UPrimitiveComponent* Primitive);
     int32 NumRegisteredPrimitives() const { return static_cast<int32>(Primitives.size()); }
+    /// Off, every query tests every body through the narrow phase: the plain scan that the broadphase
+    /// must match, for tests and benchmarks. On by default.
+    void SetUseBroadphase(bool bUse) { bUseBroadphase = bUse; }
+    /// Brings a registered primitive's place in the collision queries up to date after it moved or
+    /// changed size. Fields written directly are picked up at the start of the next frame.
+    void UpdatePrimitive(UPrimitiveComponent& Primitive);
 
     /// Is a blocking hit that involves Actor being dispatched right now?
     bool IsDispatchingHitFor(const AActor* Actor) const;
@@ -134,11 +142,26 @@ private:
     void EndExpiredLifeSpans();
     void TickActor(AActor& Actor, float DeltaSeconds);
     void RemovePendingActors();
+    void RemovePrimitivesOf(const AActor* Actor);
     void BeginPlayFor(AActor& Actor);
+    /// The bodies a sweep from Start to End that reaches Reach (cm, per axis) around its path may
+    /// touch, in registration order: the broadphase's candidates, or every body.
+    const std::vector<UPrimitiveComponent*>& BodiesNear(const FVector& Start, const FVector& End,
+                                                        const FVector& Reach) const;
+    bool SweepCandidates(FHitResult& OutHit, const std::vector<UPrimitiveComponent*>& Candidates,
+                         const FVector& Start, const FVector& End, float Radius,
+                         const FCollisionProfile& Profile, const AActor* IgnoreActor) const;
 
     std::vector<AActor*> Actors;
     std::vector<AActor*> PendingDestroy;
+    /// The controllers among Actors, in the same order: they tick first.
+    std::vector<AActor*> Controllers;
     std::vector<UPrimitiveComponent*> Primitives;
+    /// Queries are const but gather into its scratch, and catch up on bodies registered since the last
+    /// refresh (their sizes may have been written after registration).
+    mutable FWorldBroadphase Broadphase;
+    mutable bool bBroadphaseStale = false;
+    bool bUseBroadphase = true;
     std::vector<FListener*> Listeners;
     AGameMode* GameMode = nullptr;
     float FixedDeltaSeconds = 1.0f / 60.0f;

@@ -3,8 +3,8 @@
 #include "world/PrimitiveComponent.h"
 #include "world/World.h"
 
-// The world's swept queries: a linear scan over the registered primitives, each tested with the
-// geometry of CollisionMath.
+// The world's swept queries: the broadphase's candidates near the path (or, for queries it cannot
+// narrow, every registered primitive), each tested with the geometry of CollisionMath.
 
 namespace
 {
@@ -30,6 +30,49 @@ bool SweepAgainst(const FVector& Start, const FVector& End, float Radius, const 
         break;
     }
     return false;
+}
+
+/// How much farther than the swept sphere's own reach the broadphase looks, in cm: contacts are found
+/// in float arithmetic, which may see a touch a rounding error beyond the exact bounds.
+float QueryMargin(const FVector& Start, const FVector& End, const FVector& Reach)
+{
+    float Largest = FMath::Max(Reach.X, FMath::Max(Reach.Y, Reach.Z));
+    for (const FVector& Point : {Start, End})
+    {
+        Largest = FMath::Max(
+            Largest, FMath::Max(FMath::Abs(Point.X), FMath::Max(FMath::Abs(Point.Y), FMath::Abs(Point.Z))));
+    }
+    return 1.0f + 1e-5f * Largest;
+}
+
+FVector MinOf(const FVector& A, const FVector& B)
+{
+    return FVector(FMath::Min(A.X, B.X), FMath::Min(A.Y, B.Y), FMath::Min(A.Z, B.Z));
+}
+
+FVector MaxOf(const FVector& A, const FVector& B)
+{
+    return FVector(FMath::Max(A.X, B.X), FMath::Max(A.Y, B.Y), FMath::Max(A.Z, B.Z));
+}
+
+bool IsSweepValid(const FVector& Start, const FVector& End, float Radius, const FCollisionProfile& Profile)
+{
+    return Profile.IsQueryEnabled() && !Start.ContainsNaN() && !End.ContainsNaN() && Radius >= 0.0f;
+}
+
+/// Whether a body lies wholly outside the box a sweep can touch. Bounds that are not finite are never
+/// out of reach: the narrow phase answers for them.
+bool IsOutOfReach(const FCollisionShape& Shape, const FVector& Center, const FVector& QueryMin,
+                  const FVector& QueryMax)
+{
+    FVector Min;
+    FVector Max;
+    if (!FWorldBroadphase::GetBounds(Shape, Center, Min, Max))
+    {
+        return false;
+    }
+    return Max.X < QueryMin.X || Min.X > QueryMax.X || Max.Y < QueryMin.Y || Min.Y > QueryMax.Y ||
+           Max.Z < QueryMin.Z || Min.Z > QueryMax.Z;
 }
 
 /// A contact at the start of a move that leads out of the body, or along it, does not stop the move.
@@ -95,14 +138,45 @@ bool UWorld::SweepSingleByProfile(FHitResult& OutHit, const FVector& Start, cons
 bool UWorld::SweepSphere(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
                          const FCollisionProfile& Profile, const AActor* IgnoreActor) const
 {
-    if (!Profile.IsQueryEnabled() || Start.ContainsNaN() || End.ContainsNaN() || !(Radius >= 0.0f))
+    if (!IsSweepValid(Start, End, Radius, Profile))
     {
         return false;
     }
+    const std::vector<UPrimitiveComponent*>& Bodies = BodiesNear(Start, End, FVector(Radius, Radius, Radius));
+    return SweepCandidates(OutHit, Bodies, Start, End, Radius, Profile, IgnoreActor);
+}
+
+const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start, const FVector& End,
+                                                            const FVector& Reach) const
+{
+    if (!bUseBroadphase)
+    {
+        return Primitives;
+    }
+    if (bBroadphaseStale)
+    {
+        Broadphase.RefreshAll();
+        bBroadphaseStale = false;
+    }
+    const FVector Grow = Reach + FVector(1.0f, 1.0f, 1.0f) * QueryMargin(Start, End, Reach);
+    if (!Broadphase.Gather(MinOf(Start, End) - Grow, MaxOf(Start, End) + Grow))
+    {
+        return Primitives;
+    }
+    return Broadphase.GetCandidates();
+}
+
+bool UWorld::SweepCandidates(FHitResult& OutHit, const std::vector<UPrimitiveComponent*>& Candidates,
+                             const FVector& Start, const FVector& End, float Radius,
+                             const FCollisionProfile& Profile, const AActor* IgnoreActor) const
+{
     const FVector Move = End - Start;
+    const float Reach = Radius + QueryMargin(Start, End, FVector(Radius, Radius, Radius));
+    const FVector QueryMin = MinOf(Start, End) - FVector(Reach, Reach, Reach);
+    const FVector QueryMax = MaxOf(Start, End) + FVector(Reach, Reach, Reach);
     FSweepHit Best;
     UPrimitiveComponent* BestComponent = nullptr;
-    for (UPrimitiveComponent* Primitive : Primitives)
+    for (UPrimitiveComponent* Primitive : Candidates)
     {
         const AActor* Owner = Primitive->GetOwner();
         if (!Owner || Owner == IgnoreActor || Owner->IsPendingKillPending() ||
@@ -111,10 +185,10 @@ bool UWorld::SweepSphere(FHitResult& OutHit, const FVector& Start, const FVector
             continue;
         }
         const FCollisionShape Shape = Primitive->GetCollisionShape();
+        const FVector Center = Primitive->GetComponentLocation();
         FSweepHit Hit;
-        if (Shape.IsNone() ||
-            !SweepAgainst(Start, End, Radius, Shape, Primitive->GetComponentLocation(), Hit) ||
-            IsLeavingContact(Hit, Move))
+        if (Shape.IsNone() || (bUseBroadphase && IsOutOfReach(Shape, Center, QueryMin, QueryMax)) ||
+            !SweepAgainst(Start, End, Radius, Shape, Center, Hit) || IsLeavingContact(Hit, Move))
         {
             continue;
         }
@@ -153,12 +227,21 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     }
     float Offsets[3];
     const int32 NumSpheres = CapsuleSphereOffsets(Shape, Offsets);
+    // One gather for the three spheres: the bodies near the whole capsule's path.
+    const float Half = FMath::Max(Offsets[0], -Offsets[0]);
+    const bool bValid = IsSweepValid(Start, End, Shape.Radius, Profile) && FMath::IsFinite(Half);
+    const std::vector<UPrimitiveComponent*>& Bodies =
+        bValid ? BodiesNear(Start, End, FVector(Shape.Radius, Shape.Radius, Shape.Radius + Half))
+               : Primitives;
     bool bHit = false;
     for (int32 Index = 0; Index < NumSpheres; ++Index)
     {
         const FVector Offset(0.0f, 0.0f, Offsets[Index]);
+        const FVector SphereStart = Start + Offset;
+        const FVector SphereEnd = End + Offset;
         FHitResult SphereHit;
-        if (!SweepSphere(SphereHit, Start + Offset, End + Offset, Shape.Radius, Profile, Owner) ||
+        if (!IsSweepValid(SphereStart, SphereEnd, Shape.Radius, Profile) ||
+            !SweepCandidates(SphereHit, Bodies, SphereStart, SphereEnd, Shape.Radius, Profile, Owner) ||
             (bHit && !(SphereHit.Time < OutHit.Time)))
         {
             continue;

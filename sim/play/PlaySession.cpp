@@ -58,6 +58,7 @@ FPlaySession::~FPlaySession()
     {
         GEngine->OnMessage = PreviousOnMessage;
         GEngine->OnMessageUser = PreviousOnMessageUser;
+        GEngine->SetKeepMessages(true);
         // The world's clock goes with the world.
         GEngine->GameTimeSource = PreviousGameTimeSource;
     }
@@ -157,6 +158,8 @@ int FPlaySession::Prepare()
         PreviousGameTimeSource = GEngine->GameTimeSource;
         GEngine->OnMessage = &FPlaySession::OnMessage;
         GEngine->OnMessageUser = this;
+        // Every message reaches the session through OnMessage; keeping them all would grow without end.
+        GEngine->SetKeepMessages(false);
     }
 
     UWorld* World = NewObject<UWorld>();

@@ -1,0 +1,359 @@
+#include "world/WorldBroadphase.h"
+
+#include "world/PrimitiveComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/// cm per cell side: a few characters' widths, so that a frame's sweep touches one to four cells.
+constexpr float CellSize = 256.0f;
+/// Bodies spanning more cells than this (floors, long walls) are tested by every query instead.
+constexpr int32 MaxCellsPerBody = 16;
+/// Queries spanning more cells than this test every body instead.
+constexpr int64 MaxCellsPerQuery = 64;
+/// Bounds beyond this many cm from the origin are not hashed (cell indices would overflow).
+constexpr float MaxCoordinate = 1e9f;
+constexpr int32 MinBuckets = 1024;
+
+int32 CellOf(float Coordinate)
+{
+    return static_cast<int32>(std::floor(Coordinate / CellSize));
+}
+
+bool IsHashable(float Min, float Max)
+{
+    return Min >= -MaxCoordinate && Max <= MaxCoordinate && Min <= Max;
+}
+
+int64 CellCount(int32 Min, int32 Max)
+{
+    return int64(Max) - int64(Min) + 1;
+}
+
+/// Half the size of the body's bounds along each axis, or false when it has no shape to hit.
+bool HalfSize(const FCollisionShape& Shape, FVector& OutHalf)
+{
+    switch (Shape.Kind)
+    {
+    case FCollisionShape::EKind::Sphere:
+        OutHalf = FVector(Shape.Radius, Shape.Radius, Shape.Radius);
+        return true;
+    case FCollisionShape::EKind::Capsule:
+        // A capsule no taller than its width is a ball of its radius.
+        OutHalf = FVector(Shape.Radius, Shape.Radius, FMath::Max(Shape.HalfHeight, Shape.Radius));
+        return true;
+    case FCollisionShape::EKind::Box:
+        OutHalf = Shape.Extent;
+        return true;
+    case FCollisionShape::EKind::None:
+        break;
+    }
+    return false;
+}
+
+bool Overlaps(const FVector& MinA, const FVector& MaxA, const FVector& MinB, const FVector& MaxB)
+{
+    return MinA.X <= MaxB.X && MinB.X <= MaxA.X && MinA.Y <= MaxB.Y && MinB.Y <= MaxA.Y && MinA.Z <= MaxB.Z &&
+           MinB.Z <= MaxA.Z;
+}
+} // namespace
+
+void FWorldBroadphase::Add(UPrimitiveComponent& Primitive)
+{
+    if (Primitive.BroadphaseBody >= 0)
+    {
+        return;
+    }
+    int32 Index = static_cast<int32>(Bodies.size());
+    if (FreeBodies.empty())
+    {
+        Bodies.emplace_back();
+    }
+    else
+    {
+        Index = FreeBodies.back();
+        FreeBodies.pop_back();
+    }
+    Bodies[Index] = FBody();
+    Bodies[Index].Primitive = &Primitive;
+    Bodies[Index].Sequence = NextSequence++;
+    Primitive.BroadphaseBody = Index;
+    ++NumLive;
+    // Room for every body's worst case, so that moves never allocate.
+    const size_t NodesWanted = size_t(NumLive) * MaxCellsPerBody;
+    while (Nodes.size() < NodesWanted)
+    {
+        Nodes.push_back(FNode{-1, FreeNode});
+        FreeNode = static_cast<int32>(Nodes.size()) - 1;
+    }
+    AlwaysBodies.reserve(size_t(NumLive));
+    Found.reserve(size_t(NumLive));
+    Candidates.reserve(size_t(NumLive));
+    if (size_t(NumLive) * 2 > BucketHeads.size())
+    {
+        GrowBuckets();
+    }
+    Update(Primitive);
+}
+
+void FWorldBroadphase::Remove(UPrimitiveComponent& Primitive)
+{
+    const int32 Index = Primitive.BroadphaseBody;
+    if (Index < 0 || Index >= static_cast<int32>(Bodies.size()) || Bodies[Index].Primitive != &Primitive)
+    {
+        return;
+    }
+    Unplace(Index);
+    Bodies[Index] = FBody();
+    FreeBodies.push_back(Index);
+    Primitive.BroadphaseBody = -1;
+    --NumLive;
+}
+
+void FWorldBroadphase::Update(UPrimitiveComponent& Primitive)
+{
+    const int32 Index = Primitive.BroadphaseBody;
+    if (Index < 0 || Index >= static_cast<int32>(Bodies.size()) || Bodies[Index].Primitive != &Primitive)
+    {
+        return;
+    }
+    const FCollisionShape Shape = Primitive.GetCollisionShape();
+    if (Shape.IsNone())
+    {
+        PlaceBody(Index, EPlace::Nowhere, FCellRect());
+        return;
+    }
+    FVector Min;
+    FVector Max;
+    const bool bBounded =
+        GetBounds(Shape, Primitive.GetComponentLocation(), Min, Max) && !Primitive.GetAttachParent();
+    SetBounds(Index, Min, Max, bBounded);
+    if (!bBounded)
+    {
+        PlaceBody(Index, EPlace::Always, FCellRect());
+        return;
+    }
+    const FCellRect Cells{CellOf(Min.X), CellOf(Min.Y), CellOf(Max.X), CellOf(Max.Y)};
+    if (CellCount(Cells.MinX, Cells.MaxX) * CellCount(Cells.MinY, Cells.MaxY) > MaxCellsPerBody)
+    {
+        PlaceBody(Index, EPlace::Always, FCellRect());
+        return;
+    }
+    PlaceBody(Index, EPlace::Grid, Cells);
+}
+
+void FWorldBroadphase::RefreshAll()
+{
+    for (const FBody& Body : Bodies)
+    {
+        if (Body.Primitive)
+        {
+            Update(*Body.Primitive);
+        }
+    }
+}
+
+void FWorldBroadphase::Clear()
+{
+    for (FBody& Body : Bodies)
+    {
+        if (Body.Primitive)
+        {
+            Body.Primitive->BroadphaseBody = -1;
+        }
+    }
+    Bodies.clear();
+    FreeBodies.clear();
+    AlwaysBodies.clear();
+    BucketHeads.clear();
+    Nodes.clear();
+    FreeNode = -1;
+    NumLive = 0;
+}
+
+bool FWorldBroadphase::GetBounds(const FCollisionShape& Shape, const FVector& Center, FVector& OutMin,
+                                 FVector& OutMax)
+{
+    FVector Half;
+    if (!HalfSize(Shape, Half))
+    {
+        return false;
+    }
+    OutMin = Center - Half;
+    OutMax = Center + Half;
+    return IsHashable(OutMin.X, OutMax.X) && IsHashable(OutMin.Y, OutMax.Y) && IsHashable(OutMin.Z, OutMax.Z);
+}
+
+void FWorldBroadphase::SetBounds(int32 BodyIndex, const FVector& Min, const FVector& Max, bool bBounded)
+{
+    FBody& Body = Bodies[BodyIndex];
+    Body.Min = Min;
+    Body.Max = Max;
+    Body.bBounded = bBounded;
+}
+
+void FWorldBroadphase::PlaceBody(int32 BodyIndex, EPlace Place, const FCellRect& Cells)
+{
+    FBody& Body = Bodies[BodyIndex];
+    if (Body.Place == Place && Body.Cells == Cells)
+    {
+        return;
+    }
+    Unplace(BodyIndex);
+    Body.Place = Place;
+    Body.Cells = Cells;
+    if (Place == EPlace::Always)
+    {
+        Body.AlwaysIndex = static_cast<int32>(AlwaysBodies.size());
+        AlwaysBodies.push_back(BodyIndex);
+        return;
+    }
+    for (int32 Y = Cells.MinY; Place == EPlace::Grid && Y <= Cells.MaxY; ++Y)
+    {
+        for (int32 X = Cells.MinX; X <= Cells.MaxX; ++X)
+        {
+            LinkCell(BodyIndex, X, Y);
+        }
+    }
+}
+
+void FWorldBroadphase::Unplace(int32 BodyIndex)
+{
+    FBody& Body = Bodies[BodyIndex];
+    if (Body.Place == EPlace::Always)
+    {
+        // Swap-remove: Gather sorts, so the list's order does not matter.
+        const int32 Last = AlwaysBodies.back();
+        AlwaysBodies[Body.AlwaysIndex] = Last;
+        Bodies[Last].AlwaysIndex = Body.AlwaysIndex;
+        AlwaysBodies.pop_back();
+        Body.AlwaysIndex = -1;
+    }
+    for (int32 Y = Body.Cells.MinY; Body.Place == EPlace::Grid && Y <= Body.Cells.MaxY; ++Y)
+    {
+        for (int32 X = Body.Cells.MinX; X <= Body.Cells.MaxX; ++X)
+        {
+            UnlinkCell(BodyIndex, X, Y);
+        }
+    }
+    Body.Place = EPlace::Nowhere;
+    Body.Cells = FCellRect();
+}
+
+uint32 FWorldBroadphase::Bucket(int32 CellX, int32 CellY) const
+{
+    const uint32 Hash = (static_cast<uint32>(CellX) * 73856093u) ^ (static_cast<uint32>(CellY) * 19349663u);
+    return Hash & static_cast<uint32>(BucketHeads.size() - 1);
+}
+
+void FWorldBroadphase::LinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
+{
+    const int32 Node = FreeNode;
+    FreeNode = Nodes[Node].Next;
+    int32& Head = BucketHeads[Bucket(CellX, CellY)];
+    Nodes[Node] = FNode{BodyIndex, Head};
+    Head = Node;
+}
+
+void FWorldBroadphase::UnlinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
+{
+    int32* Link = &BucketHeads[Bucket(CellX, CellY)];
+    while (*Link >= 0 && Nodes[*Link].Body != BodyIndex)
+    {
+        Link = &Nodes[*Link].Next;
+    }
+    if (*Link < 0)
+    {
+        return;
+    }
+    const int32 Node = *Link;
+    *Link = Nodes[Node].Next;
+    Nodes[Node] = FNode{-1, FreeNode};
+    FreeNode = Node;
+}
+
+void FWorldBroadphase::GrowBuckets()
+{
+    std::vector<FCellRect> Placed(Bodies.size());
+    for (size_t Index = 0; Index < Bodies.size(); ++Index)
+    {
+        if (Bodies[Index].Place == EPlace::Grid)
+        {
+            Placed[Index] = Bodies[Index].Cells;
+            Unplace(static_cast<int32>(Index));
+        }
+    }
+    BucketHeads.assign(std::max<size_t>(MinBuckets, BucketHeads.size() * 2), -1);
+    for (size_t Index = 0; Index < Bodies.size(); ++Index)
+    {
+        if (Placed[Index].MaxX >= Placed[Index].MinX)
+        {
+            PlaceBody(static_cast<int32>(Index), EPlace::Grid, Placed[Index]);
+        }
+    }
+}
+
+void FWorldBroadphase::Collect(int32 BodyIndex, const FVector& Min, const FVector& Max)
+{
+    FBody& Body = Bodies[BodyIndex];
+    if (Body.Stamp == QueryStamp)
+    {
+        return;
+    }
+    Body.Stamp = QueryStamp;
+    if (Body.bBounded && !Overlaps(Body.Min, Body.Max, Min, Max))
+    {
+        return;
+    }
+    Found.push_back(FCandidate{Body.Sequence, Body.Primitive});
+}
+
+bool FWorldBroadphase::Gather(const FVector& Min, const FVector& Max)
+{
+    Found.clear();
+    Candidates.clear();
+    if (!IsHashable(Min.X, Max.X) || !IsHashable(Min.Y, Max.Y))
+    {
+        return false;
+    }
+    const FCellRect Query{CellOf(Min.X), CellOf(Min.Y), CellOf(Max.X), CellOf(Max.Y)};
+    if (CellCount(Query.MinX, Query.MaxX) * CellCount(Query.MinY, Query.MaxY) > MaxCellsPerQuery)
+    {
+        return false;
+    }
+    if (++QueryStamp == 0)
+    {
+        for (FBody& Body : Bodies)
+        {
+            Body.Stamp = 0;
+        }
+        QueryStamp = 1;
+    }
+    for (int32 BodyIndex : AlwaysBodies)
+    {
+        Collect(BodyIndex, Min, Max);
+    }
+    for (int32 Y = Query.MinY; !BucketHeads.empty() && Y <= Query.MaxY; ++Y)
+    {
+        for (int32 X = Query.MinX; X <= Query.MaxX; ++X)
+        {
+            for (int32 Node = BucketHeads[Bucket(X, Y)]; Node >= 0; Node = Nodes[Node].Next)
+            {
+                const FCellRect& Cells = Bodies[Nodes[Node].Body].Cells;
+                // A bucket holds every cell that hashes to it; only this cell's bodies are near.
+                if (X >= Cells.MinX && X <= Cells.MaxX && Y >= Cells.MinY && Y <= Cells.MaxY)
+                {
+                    Collect(Nodes[Node].Body, Min, Max);
+                }
+            }
+        }
+    }
+    std::sort(Found.begin(), Found.end());
+    for (const FCandidate& Candidate : Found)
+    {
+        Candidates.push_back(Candidate.Primitive);
+    }
+    return true;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/Vector.h"
+
+#include <vector>
+
+class UPrimitiveComponent;
+struct FCollisionShape;
+
+/// The world's broadphase: a spatial hash of the registered bodies' bounds in the XY plane, so that a
+/// swept query tests only the bodies near its path. It narrows, it never decides: the world's narrow
+/// phase runs on what Gather returns, in registration order, exactly as over every body.
+///
+/// Bodies stay in their cells as they move: the owner calls Update when a body's place or size
+/// changes, and RefreshAll once a frame to catch fields written directly. Bodies too large for a few
+/// cells, attached to a parent (which moves them without notice) or with bounds that are not finite
+/// are kept in a list that every query tests. Bodies without a shape are never candidates: their
+/// narrow phase cannot hit. Nothing allocates after a body is added, except the next Add.
+class FWorldBroadphase
+{
+public:
+    FWorldBroadphase() = default;
+    FWorldBroadphase(const FWorldBroadphase&) = delete;
+    FWorldBroadphase& operator=(const FWorldBroadphase&) = delete;
+
+    /// Adds a body after every body added before it (the order of Gather). Once is enough.
+    void Add(UPrimitiveComponent& Primitive);
+    void Remove(UPrimitiveComponent& Primitive);
+    /// Moves a body to the cells of its current bounds.
+    void Update(UPrimitiveComponent& Primitive);
+    /// Update for every body.
+    void RefreshAll();
+    /// Forgets every body.
+    void Clear();
+
+    /// Collects the bodies whose bounds may meet the box [Min, Max], in the order they were added,
+    /// into GetCandidates. False, with nothing collected, when the box is too large for the grid to
+    /// help or not finite: the caller then tests every body.
+    bool Gather(const FVector& Min, const FVector& Max);
+    const std::vector<UPrimitiveComponent*>& GetCandidates() const { return Candidates; }
+
+    int32 NumBodies() const { return NumLive; }
+
+    /// A shape's axis-aligned bounds at Center; false for no shape, or for bounds that are not finite
+    /// or beyond the grid's reach. [cm]
+    static bool GetBounds(const FCollisionShape& Shape, const FVector& Center, FVector& OutMin,
+                          FVector& OutMax);
+
+private:
+    enum class EPlace : uint8
+    {
+        Nowhere,
+        Grid,
+        Always,
+    };
+
+    struct FCellRect
+    {
+        int32 MinX = 0;
+        int32 MinY = 0;
+        int32 MaxX = -1;
+        int32 MaxY = -1;
+        bool operator==(const FCellRect&) const = default;
+    };
+
+    struct FBody
+    {
+        UPrimitiveComponent* Primitive = nullptr;
+        /// Order of Add; Gather sorts by it.
+        uint64 Sequence = 0;
+        EPlace Place = EPlace::Nowhere;
+        FCellRect Cells;
+        /// Index in AlwaysBodies while Place is Always.
+        int32 AlwaysIndex = -1;
+        /// The body's bounds when it was last updated; only when bBounded (not for attached bodies,
+        /// whose parents move them, nor for bounds that are not finite). [cm]
+        FVector Min;
+        FVector Max;
+        bool bBounded = false;
+        /// The last query that collected the body, to collect it once.
+        uint32 Stamp = 0;
+    };
+
+    /// One body in one cell's bucket, in a singly linked list.
+    struct FNode
+    {
+        int32 Body = -1;
+        int32 Next = -1;
+    };
+
+    struct FCandidate
+    {
+        uint64 Sequence = 0;
+        UPrimitiveComponent* Primitive = nullptr;
+        bool operator<(const FCandidate& Other) const { return Sequence < Other.Sequence; }
+    };
+
+    void PlaceBody(int32 BodyIndex, EPlace Place, const FCellRect& Cells);
+    void SetBounds(int32 BodyIndex, const FVector& Min, const FVector& Max, bool bBounded);
+    void Unplace(int32 BodyIndex);
+    void LinkCell(int32 BodyIndex, int32 CellX, int32 CellY);
+    void UnlinkCell(int32 BodyIndex, int32 CellX, int32 CellY);
+    uint32 Bucket(int32 CellX, int32 CellY) const;
+    void GrowBuckets();
+    void Collect(int32 BodyIndex, const FVector& Min, const FVector& Max);
+
+    std::vector<FBody> Bodies;
+    std::vector<int32> FreeBodies;
+    std::vector<int32> AlwaysBodies;
+    /// First node of each bucket, -1 for none. [size: a power of two]
+    std::vector<int32> BucketHeads;
+    std::vector<FNode> Nodes;
+    int32 FreeNode = -1;
+    int32 NumLive = 0;
+    uint64 NextSequence = 0;
+    uint32 QueryStamp = 0;
+
+    // Scratch of Gather, sized as bodies are added.
+    std::vector<FCandidate> Found;
+    std::vector<UPrimitiveComponent*> Candidates;
+};

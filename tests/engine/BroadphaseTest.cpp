@@ -1,0 +1,213 @@
+// The world's broadphase narrows which bodies a sweep tests; it must never change the answer. Each
+// query here runs twice, with the broadphase and as a plain scan over every body, and the two hits
+// must agree exactly, in a world whose bodies move, resize, attach, spawn and go.
+
+#include "engine/WorldFixture.h"
+
+#include <random>
+
+namespace
+{
+class BroadphaseTest : public FWorldFixture
+{
+protected:
+    /// Runs the query both ways; the hits must be the same down to the last bit.
+    template <class TQuery>
+    void ExpectSameAsScan(TQuery&& Query, const char* What)
+    {
+        FHitResult Fast;
+        FHitResult Scan;
+        World->SetUseBroadphase(true);
+        const bool bFast = Query(Fast);
+        World->SetUseBroadphase(false);
+        const bool bScan = Query(Scan);
+        World->SetUseBroadphase(true);
+        ASSERT_EQ(bFast, bScan) << What << " #" << Queries;
+        ++Queries;
+        if (!bFast)
+        {
+            return;
+        }
+        ++Hits;
+        NonFloorHits += Fast.Actor != Floor ? 1 : 0;
+        EXPECT_EQ(Fast.Actor, Scan.Actor) << What;
+        EXPECT_EQ(Fast.Component, Scan.Component) << What;
+        EXPECT_EQ(Fast.Time, Scan.Time) << What;
+        EXPECT_EQ(Fast.Location, Scan.Location) << What;
+        EXPECT_EQ(Fast.ImpactPoint, Scan.ImpactPoint) << What;
+        EXPECT_EQ(Fast.Normal, Scan.Normal) << What;
+        EXPECT_EQ(Fast.bStartPenetrating, Scan.bStartPenetrating) << What;
+        EXPECT_EQ(Fast.PenetrationDepth, Scan.PenetrationDepth) << What;
+    }
+
+    float Uniform(float Min, float Max) { return std::uniform_real_distribution<float>(Min, Max)(Random); }
+    int32 Pick(int32 Count) { return std::uniform_int_distribution<int32>(0, Count - 1)(Random); }
+    FVector Place(float Half, float MinZ, float MaxZ)
+    {
+        return FVector(Uniform(-Half, Half), Uniform(-Half, Half), Uniform(MinZ, MaxZ));
+    }
+
+    void SpawnSomething()
+    {
+        switch (Pick(3))
+        {
+        case 0:
+            Movers.push_back(
+                SpawnBox(Place(4000.0f, -50.0f, 300.0f),
+                         FVector(Uniform(5.0f, 300.0f), Uniform(5.0f, 300.0f), Uniform(5.0f, 200.0f))));
+            break;
+        case 1:
+        {
+            auto* Shot = Spawn<ATestProjectile>(Place(4000.0f, 0.0f, 300.0f));
+            Shot->Sphere->SetSphereRadius(Uniform(1.0f, 120.0f));
+            Shot->Sphere->SetCollisionProfileName(Profiles[Pick(NumProfiles)]);
+            Movers.push_back(Shot);
+            break;
+        }
+        default:
+            Movers.push_back(Spawn<ATestCharacter>(Place(4000.0f, 88.5f, 300.0f)));
+            break;
+        }
+    }
+
+    void SweepAtRandom()
+    {
+        const FVector Start = Place(4500.0f, -100.0f, 400.0f);
+        // Mostly a frame's step; now and then one long enough to cross the level.
+        const float Length = Pick(20) == 0 ? Uniform(2000.0f, 20000.0f) : Uniform(0.0f, 400.0f);
+        const FVector End =
+            Start +
+            FVector(Uniform(-1.0f, 1.0f), Uniform(-1.0f, 1.0f), Uniform(-1.0f, 1.0f)).GetSafeNormal() *
+                Length;
+        const float Radius = Pick(10) == 0 ? 0.0f : Uniform(0.5f, 90.0f);
+        const FCollisionProfile* Profile = FCollisionProfiles::Find(Profiles[Pick(NumProfiles)]);
+        const AActor* Ignore = Pick(3) == 0 ? Movers[Pick(int32(Movers.size()))] : nullptr;
+        ExpectSameAsScan([&](FHitResult& Hit)
+                         { return World->SweepSphere(Hit, Start, End, Radius, *Profile, Ignore); },
+                         "sphere sweep");
+        ACharacter* Walker = FindCharacter();
+        if (!Walker)
+        {
+            return;
+        }
+        const UCapsuleComponent& Capsule = *Walker->GetCapsuleComponent();
+        const FVector From = Capsule.GetComponentLocation();
+        const FVector To = From + (End - Start) * 0.25f;
+        ExpectSameAsScan([&](FHitResult& Hit) { return World->SweepComponent(Hit, Capsule, From, To); },
+                         "capsule sweep");
+    }
+
+    ACharacter* FindCharacter()
+    {
+        for (size_t Tries = 0; Tries < Movers.size(); ++Tries)
+        {
+            if (auto* Walker = Cast<ACharacter>(Movers[Pick(int32(Movers.size()))]))
+            {
+                return Walker;
+            }
+        }
+        return nullptr;
+    }
+
+    static constexpr int32 NumProfiles = 5;
+    const char* Profiles[NumProfiles] = {"BlockAll", "Pawn", "Projectile", "BlockAllDynamic", "OverlapAll"};
+    std::mt19937 Random{20150401u};
+    std::vector<AActor*> Movers;
+    int32 Queries = 0;
+    int32 Hits = 0;
+    int32 NonFloorHits = 0;
+    const AActor* Floor = nullptr;
+};
+
+TEST_F(BroadphaseTest, EverySweepFindsWhatAScanOfEveryBodyFinds)
+{
+    Floor = SpawnFloor();
+    // Walls longer than the grid takes into its cells.
+    SpawnBox(FVector(0.0f, 1500.0f, 150.0f), FVector(4000.0f, 20.0f, 150.0f), "LongWall");
+    SpawnBox(FVector(-1500.0f, 0.0f, 150.0f), FVector(20.0f, 4000.0f, 150.0f), "CrossWall");
+    // Two bodies in one place: of equal hits, the one registered first.
+    SpawnBox(FVector(700.0f, 700.0f, 50.0f), FVector(40.0f, 40.0f, 40.0f), "Twin1");
+    SpawnBox(FVector(700.0f, 700.0f, 50.0f), FVector(40.0f, 40.0f, 40.0f), "Twin2");
+    for (int32 Index = 0; Index < 150; ++Index)
+    {
+        SpawnSomething();
+    }
+    // A body whose parent carries it: the world is not told when the parent moves.
+    auto* Holder = Spawn<ATestTicker>(FVector(300.0f, -300.0f, 100.0f), FRotator(), "Holder");
+    auto* Carried = NewObject<USphereComponent>(Holder, USphereComponent::StaticClass(), "Carried");
+    Carried->AttachTo(Holder->GetRootComponent());
+    Carried->RelativeLocation = FVector(50.0f, 0.0f, 0.0f);
+    Carried->SetSphereRadius(60.0f);
+    Carried->RegisterComponent();
+    World->BeginPlay();
+
+    for (int32 Round = 0; Round < 40; ++Round)
+    {
+        for (int32 Gone = 0; Gone < 4; ++Gone)
+        {
+            const int32 Index = Pick(int32(Movers.size()));
+            World->DestroyActor(Movers[Index]);
+            Movers.erase(Movers.begin() + Index);
+            SpawnSomething();
+        }
+        if (Round % 4 == 0)
+        {
+            // Written behind the world's back: seen from the next frame on.
+            if (auto* Box = Cast<AStaticBoxActor>(Movers[Pick(int32(Movers.size()))]))
+            {
+                Box->BoxComponent->BoxExtent = FVector(Uniform(5.0f, 900.0f), 30.0f, 60.0f);
+            }
+            Step(1);
+        }
+        // The first query after spawns catches up on them; the moves after it must be followed one by one.
+        SweepAtRandom();
+        for (AActor* Mover : Movers)
+        {
+            if (Pick(2) == 0)
+            {
+                Mover->SetActorLocation(Mover->GetActorLocation() + Place(300.0f, -20.0f, 20.0f));
+            }
+        }
+        Holder->SetActorLocation(Place(3000.0f, 0.0f, 200.0f));
+        if (auto* Shot = Cast<ATestProjectile>(Movers[Pick(int32(Movers.size()))]))
+        {
+            Shot->Sphere->SetSphereRadius(Uniform(1.0f, 400.0f));
+        }
+        for (int32 Sweep = 0; Sweep < 100; ++Sweep)
+        {
+            SweepAtRandom();
+            if (HasFatalFailure())
+            {
+                return;
+            }
+        }
+    }
+    EXPECT_GT(Hits, Queries / 8) << "the sweeps met bodies often enough to compare hits";
+    EXPECT_GT(NonFloorHits, Queries / 20) << "and not only the floor";
+}
+
+TEST_F(BroadphaseTest, SweepsFarOutsideTheGridAndBodiesThatAreNotFiniteAgreeWithTheScan)
+{
+    SpawnBox(FVector(2e9f, 0.0f, 0.0f), FVector(100.0f, 100.0f, 100.0f), "FarAway");
+    SpawnBox(FVector(0.0f, 0.0f, 0.0f), FVector(1e30f, 1e30f, 10.0f), "Endless");
+    auto* Odd = Spawn<ATestProjectile>(FVector(0.0f, 0.0f, 50.0f), FRotator(), "Odd");
+    Odd->Sphere->SetSphereRadius(-5.0f);
+    World->BeginPlay();
+    const FCollisionProfile& Profile = *FCollisionProfiles::Find("BlockAll");
+    const FVector Starts[] = {FVector(2e9f - 500.0f, 0.0f, 0.0f), FVector(0.0f, 0.0f, 500.0f),
+                              FVector(-1e20f, 0.0f, 0.0f), FVector(0.0f, 0.0f, 50.0f)};
+    const FVector Moves[] = {FVector(1000.0f, 0.0f, 0.0f), FVector(0.0f, 0.0f, -600.0f),
+                             FVector(2e20f, 0.0f, 0.0f), FVector()};
+    for (const FVector& Start : Starts)
+    {
+        for (const FVector& Move : Moves)
+        {
+            ExpectSameAsScan(
+                [&](FHitResult& Hit)
+                { return World->SweepSphere(Hit, Start, Start + Move, 20.0f, Profile, nullptr); },
+                "far sweep");
+        }
+    }
+    EXPECT_GT(Hits, 0);
+}
+} // namespace
