@@ -1,14 +1,74 @@
 #include "String.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <ostream>
 
+namespace
+{
+/// Text and "%f" only: the principals' per-frame messages ("%f, %f, %f", "%f seconds left to idle").
+bool IsPlainFixedFormat(const char* Format)
+{
+    for (const char* C = Format; *C; ++C)
+    {
+        if (*C == '%' && *++C != 'f' && *C != '%')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The C library's general formatter is most of the cost of those messages; std::to_chars gives the
+/// same characters as "%f" (correctly rounded to six decimals, "inf" and "nan" alike) several times
+/// faster. False when a value does not fit the buffer, for the general path to handle.
+bool FormatPlainFixed(const char* Format, va_list Args, std::string& Out)
+{
+    // "%f" of the largest double: 309 digits, a sign, a point and six decimals.
+    char Digits[352];
+    for (const char* C = Format; *C; ++C)
+    {
+        if (*C != '%')
+        {
+            Out.push_back(*C);
+            continue;
+        }
+        if (*++C == '%')
+        {
+            Out.push_back('%');
+            continue;
+        }
+        const auto Result =
+            std::to_chars(Digits, Digits + sizeof(Digits), va_arg(Args, double), std::chars_format::fixed, 6);
+        if (Result.ec != std::errc())
+        {
+            return false;
+        }
+        Out.append(Digits, Result.ptr);
+    }
+    return true;
+}
+} // namespace
+
 FString FString::Printf(const char* Format, ...)
 {
-    char Small[256];
     va_list Args;
     va_start(Args, Format);
+    if (IsPlainFixedFormat(Format))
+    {
+        std::string Text;
+        va_list Fixed;
+        va_copy(Fixed, Args);
+        const bool bDone = FormatPlainFixed(Format, Fixed, Text);
+        va_end(Fixed);
+        if (bDone)
+        {
+            va_end(Args);
+            return FString(std::move(Text));
+        }
+    }
+    char Small[256];
     va_list Copy;
     va_copy(Copy, Args);
     const int Needed = std::vsnprintf(Small, sizeof(Small), Format, Args);

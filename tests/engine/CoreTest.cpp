@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -62,6 +65,49 @@ TEST(CoreTypes, PrintfFormatsAsTheGameExpects)
     EXPECT_EQ(FString::Printf("%f, %f, %f", 1.0f, 0.0f, 0.0f), "1.000000, 0.000000, 0.000000");
     const std::string Long(300, 'x');
     EXPECT_EQ(FString::Printf("%s!", Long.c_str()).Len(), 301) << "longer than the small buffer";
+}
+
+TEST(CoreTypes, PrintfOfPlainFixedFormatsMatchesTheCLibrary)
+{
+    // The fast path for "%f"-only formats must print what printf prints, character for character.
+    std::vector<double> Values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  -0.5,
+                                  1e-7,
+                                  5e-7,
+                                  4.9999995e-7,
+                                  0.0000005,
+                                  1.0000005,
+                                  2.5e-6,
+                                  123456.7890125,
+                                  -1.983333,
+                                  3.4028234663852886e38,
+                                  -3.4e38,
+                                  1e300,
+                                  -1.7976931348623157e308,
+                                  1.401298464324817e-45,
+                                  INFINITY,
+                                  -INFINITY,
+                                  NAN,
+                                  -NAN};
+    uint32 Seed = 12345;
+    for (int32 I = 0; I < 20000; ++I)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        float Bits;
+        static_assert(sizeof(Bits) == sizeof(Seed));
+        std::memcpy(&Bits, &Seed, sizeof(Bits));
+        Values.push_back(static_cast<double>(Bits));
+        Values.push_back(static_cast<double>(static_cast<int32>(Seed % 2000000u) - 1000000) / 1024.0);
+    }
+    for (double Value : Values)
+    {
+        char Expected[1024];
+        std::snprintf(Expected, sizeof(Expected), "%f, %f%% left", Value, -Value);
+        ASSERT_EQ(FString::Printf("%f, %f%% left", Value, -Value), FString(Expected)) << Value;
+    }
+    EXPECT_EQ(FString::Printf("%d of %s", 3, "four"), "3 of four") << "other formats take the general path";
 }
 
 TEST(CoreTypes, ArrayPopKeepsItsStorageOnlyWhenAsked)
