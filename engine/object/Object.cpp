@@ -43,6 +43,7 @@ UObject::UObject(const FObjectInitializer& ObjectInitializer)
     if (OuterPrivate)
     {
         OuterPrivate->InnerObjects.push_back(this);
+        ++OuterPrivate->InnerObjectsVersion;
     }
     FObjectRegistry::Add(this);
 }
@@ -59,6 +60,7 @@ UObject::~UObject()
     {
         auto& Siblings = OuterPrivate->InnerObjects;
         Siblings.erase(std::find(Siblings.begin(), Siblings.end(), this));
+        ++OuterPrivate->InnerObjectsVersion;
     }
     FObjectRegistry::Remove(this);
 }

@@ -77,6 +77,9 @@ public:
 
     /// Objects whose outer is this one, in creation order.
     const std::vector<UObject*>& GetInnerObjects() const { return InnerObjects; }
+    /// Changes whenever an object joins or leaves the inner objects, so callers can cache what they
+    /// derive from them.
+    uint32 GetInnerObjectsVersion() const { return InnerObjectsVersion; }
     UObject* FindInnerObject(const FName& Name) const;
 
     /// Looks a reflected function up by name on this object's class and its super classes.
@@ -103,6 +106,7 @@ private:
     FName NamePrivate;
     uint32 ObjectFlags;
     std::vector<UObject*> InnerObjects;
+    uint32 InnerObjectsVersion = 0;
 };
 
 /// Creates an object of Class (T or a subclass, a content class included) inside Outer.

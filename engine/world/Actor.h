@@ -112,6 +112,10 @@ private:
     double LifeSpanEndSeconds = 0.0;
     /// The last frame the world ticked this actor on, so that no actor ticks twice in one frame.
     int64 LastTickedFrame = 0;
+    /// Whether any component ticks, as of the inner objects' version below: most actors of a level
+    /// (waypoints, walls) have none, and the world skips them without looking at their components.
+    bool bHasTickingComponents = false;
+    uint32 ScannedInnerObjectsVersion = ~0u;
 };
 
 template <class T>

@@ -199,6 +199,20 @@ void UWorld::TickActor(AActor& Actor, float DeltaSeconds)
         Actor.Tick(DeltaSeconds);
     }
     const std::vector<UObject*>& Inners = Actor.GetInnerObjects();
+    if (Actor.ScannedInnerObjectsVersion != Actor.GetInnerObjectsVersion())
+    {
+        Actor.ScannedInnerObjectsVersion = Actor.GetInnerObjectsVersion();
+        Actor.bHasTickingComponents = false;
+        for (UObject* Inner : Inners)
+        {
+            auto* Component = Cast<UActorComponent>(Inner);
+            Actor.bHasTickingComponents |= Component && Component->PrimaryComponentTick.bCanEverTick;
+        }
+    }
+    if (!Actor.bHasTickingComponents)
+    {
+        return;
+    }
     for (size_t I = 0; I < Inners.size() && !Actor.IsPendingKillPending(); ++I)
     {
         auto* Component = Cast<UActorComponent>(Inners[I]);
