@@ -53,6 +53,15 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
     FPlayCommandLine PlayLine;
     CLI::App* Play = AddPlayCommand(App, PlayLine);
 
+    // CLI11 would only say that a command is required: name what it did not know.
+    const std::string First = argc > 1 ? argv[1] : "";
+    if (!First.empty() && First[0] != '-' && First != Classes->get_name() && First != Check->get_name() &&
+        First != Play->get_name())
+    {
+        Err << "skarnet: unknown command '" << argv[1]
+            << "', expected play, check or classes (see skarnet --help)\n";
+        return ExitUsage;
+    }
     try
     {
         App.parse(argc, argv);

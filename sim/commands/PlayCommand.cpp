@@ -63,8 +63,8 @@ CLI::App* Skarnet::AddPlayCommand(CLI::App& App, FPlayCommandLine& Line)
     CLI::Option* Seconds =
         Play->add_option("--seconds", Line.Seconds, "Game seconds to play (the level's own by default)")
             ->check(CLI::Validator([](std::string& T) { return FiniteAtLeast(T, 0.0, false); }, "S>=0"));
-    CLI::Option* Frames =
-        Play->add_option("--frames", Line.Frames, "Frames to play")->check(CLI::NonNegativeNumber);
+    CLI::Option* Frames = Play->add_option("--frames", Line.Frames, "Frames to play")
+                              ->check(CLI::Range(0L, 1L << 40).description("FRAMES>=0"));
     Seconds->excludes(Frames);
     Play->add_option("--dt", Line.Step, "Seconds per frame (the level's step by default)")
         ->check(CLI::Validator([](std::string& T) { return FiniteAtLeast(T, 0.0, true); }, "SECONDS>0"));
