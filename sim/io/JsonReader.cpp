@@ -1,5 +1,7 @@
 #include "io/JsonReader.h"
 
+#include "io/JsonPointer.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -133,32 +135,6 @@ std::string Quoted(std::string_view Piece)
         return "'" + std::string(Piece) + "'";
     }
     return "'" + std::string(Piece.substr(0, MaxQuotedLength)) + "...'";
-}
-
-void AppendEscapedToken(std::string& Pointer, std::string_view Token)
-{
-    for (const char C : Token)
-    {
-        if (C == '~')
-        {
-            Pointer += "~0";
-        }
-        else if (C == '/')
-        {
-            Pointer += "~1";
-        }
-        else
-        {
-            Pointer += C;
-        }
-    }
-}
-
-void AppendIndexToken(std::string& Pointer, size_t Index)
-{
-    char Buffer[24];
-    const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Index);
-    Pointer.append(Buffer, Result.ptr);
 }
 
 /// Turns byte offsets into lines and columns. It scans on from the offset it was last asked about,
@@ -406,7 +382,7 @@ private:
             return false;
         }
         const size_t TokenStart = Document.TokenText.size();
-        AppendEscapedToken(Document.TokenText, Key);
+        AppendJsonPointerToken(Document.TokenText, Key);
         const auto [Member, bInserted] = Members.try_emplace(std::move(Key));
         if (!bInserted)
         {
@@ -465,7 +441,7 @@ private:
         while (true)
         {
             const size_t TokenStart = Document.TokenText.size();
-            AppendIndexToken(Document.TokenText, Items.size());
+            AppendJsonPointerIndex(Document.TokenText, Items.size());
             Items.emplace_back();
             if (!ParseValue(Items.back(), Depth, Self, TokenStart, std::nullopt))
             {
@@ -827,186 +803,4 @@ private:
 std::variant<FJsonDocument, FJsonParseError> ParseJsonWithPositions(std::string_view Text)
 {
     return FJsonDocumentBuilder(Text).Run();
-}
-
-namespace
-{
-
-FSourcePos Unpack(uint32_t Line, uint32_t Column, uint32_t Offset)
-{
-    return FSourcePos{static_cast<int>(Line), static_cast<int>(Column), Offset};
-}
-
-} // namespace
-
-uint32_t FJsonDocument::HashToken(uint32_t ParentHash, std::string_view Token)
-{
-    // The golden-ratio multiplier keeps "/a/b" and "/b/a" apart.
-    const uint64_t Mixed =
-        (uint64_t{ParentHash} + 1) * 0x9E3779B97F4A7C15ull ^ std::hash<std::string_view>{}(Token);
-    return static_cast<uint32_t>(Mixed ^ (Mixed >> 32));
-}
-
-std::string_view FJsonDocument::TokenOf(const FEntry& Entry) const
-{
-    return std::string_view(TokenText).substr(Entry.TokenStart, Entry.TokenLength);
-}
-
-/// Compares token by token from the end, climbing the entry's parents.
-bool FJsonDocument::IsPointerOf(uint32_t Index, std::string_view Pointer) const
-{
-    while (Entries[Index].Parent != NoParent)
-    {
-        const size_t Slash = Pointer.rfind('/');
-        if (Slash == std::string_view::npos || Pointer.substr(Slash + 1) != TokenOf(Entries[Index]))
-        {
-            return false;
-        }
-        Pointer = Pointer.substr(0, Slash);
-        Index = Entries[Index].Parent;
-    }
-    return Pointer.empty();
-}
-
-void FJsonDocument::BuildIndex()
-{
-    size_t SlotCount = 16;
-    while (SlotCount < 2 * Entries.size())
-    {
-        SlotCount *= 2;
-    }
-    const size_t Mask = SlotCount - 1;
-    Slots.assign(SlotCount, 0);
-    for (size_t Index = 0; Index < Entries.size(); ++Index)
-    {
-        size_t Slot = Entries[Index].Hash & Mask;
-        while (Slots[Slot] != 0)
-        {
-            Slot = (Slot + 1) & Mask;
-        }
-        Slots[Slot] = static_cast<uint32_t>(Index + 1);
-    }
-}
-
-const FJsonDocument::FEntry* FJsonDocument::FindEntry(std::string_view Pointer) const
-{
-    if (Slots.empty() || (!Pointer.empty() && Pointer.front() != '/'))
-    {
-        return nullptr;
-    }
-    uint32_t Hash = HashToken(0, "");
-    for (std::string_view Rest = Pointer; !Rest.empty();)
-    {
-        Rest.remove_prefix(1);
-        const size_t Slash = Rest.find('/');
-        Hash = HashToken(Hash, Rest.substr(0, Slash));
-        Rest = Slash == std::string_view::npos ? std::string_view() : Rest.substr(Slash);
-    }
-    const size_t Mask = Slots.size() - 1;
-    for (size_t Slot = Hash & Mask; Slots[Slot] != 0; Slot = (Slot + 1) & Mask)
-    {
-        const uint32_t Index = Slots[Slot] - 1;
-        if (Entries[Index].Hash == Hash && IsPointerOf(Index, Pointer))
-        {
-            return &Entries[Index];
-        }
-    }
-    return nullptr;
-}
-
-FJsonPlace FJsonDocument::PlaceAt(size_t Index) const
-{
-    const FEntry& Entry = Entries.at(Index);
-    FJsonPlace Place;
-    Place.Place.Value = Unpack(Entry.Value.Line, Entry.Value.Column, Entry.Value.Offset);
-    if (Entry.Key.Line != 0)
-    {
-        Place.Place.Key = Unpack(Entry.Key.Line, Entry.Key.Column, Entry.Key.Offset);
-    }
-    std::vector<std::string_view> Tokens;
-    for (const FEntry* Current = &Entry; Current->Parent != NoParent; Current = &Entries[Current->Parent])
-    {
-        Tokens.push_back(TokenOf(*Current));
-    }
-    for (auto Token = Tokens.rbegin(); Token != Tokens.rend(); ++Token)
-    {
-        Place.Pointer += '/';
-        Place.Pointer += *Token;
-    }
-    return Place;
-}
-
-std::optional<FJsonValuePlace> FJsonDocument::FindPlace(std::string_view Pointer) const
-{
-    const FEntry* Entry = FindEntry(Pointer);
-    if (Entry == nullptr)
-    {
-        return std::nullopt;
-    }
-    FJsonValuePlace Place{Unpack(Entry->Value.Line, Entry->Value.Column, Entry->Value.Offset), std::nullopt};
-    if (Entry->Key.Line != 0)
-    {
-        Place.Key = Unpack(Entry->Key.Line, Entry->Key.Column, Entry->Key.Offset);
-    }
-    return Place;
-}
-
-std::optional<FSourcePos> FJsonDocument::Find(std::string_view Pointer) const
-{
-    const std::optional<FJsonValuePlace> Place = FindPlace(Pointer);
-    if (!Place)
-    {
-        return std::nullopt;
-    }
-    return Place->Value;
-}
-
-FSourcePos FJsonDocument::PosOrNearest(std::string_view Pointer) const
-{
-    std::optional<std::string_view> Current = Pointer;
-    while (Current)
-    {
-        if (const std::optional<FSourcePos> Pos = Find(*Current))
-        {
-            return *Pos;
-        }
-        Current = JsonPointerParent(*Current);
-    }
-    return FSourcePos{};
-}
-
-FSourcePos FJsonDocument::KeyPos(std::string_view Pointer) const
-{
-    const std::optional<FJsonValuePlace> Place = FindPlace(Pointer);
-    if (!Place)
-    {
-        return PosOrNearest(Pointer);
-    }
-    return Place->Key.value_or(Place->Value);
-}
-
-std::string JsonPointerAppend(std::string_view Base, std::string_view Key)
-{
-    std::string Pointer(Base);
-    Pointer += '/';
-    AppendEscapedToken(Pointer, Key);
-    return Pointer;
-}
-
-std::string JsonPointerAppend(std::string_view Base, size_t Index)
-{
-    std::string Pointer(Base);
-    Pointer += '/';
-    AppendIndexToken(Pointer, Index);
-    return Pointer;
-}
-
-std::optional<std::string_view> JsonPointerParent(std::string_view Pointer)
-{
-    const size_t Slash = Pointer.rfind('/');
-    if (Slash == std::string_view::npos)
-    {
-        return std::nullopt;
-    }
-    return Pointer.substr(0, Slash);
 }
