@@ -1,5 +1,5 @@
 // The principal's per-frame step with 1, 100 and 10,000 principals patrolling one graph: time per
-// principal, and heap allocations per tick, counted by this program's operator new. A tick may
+// principal, and heap allocations per tick, counted by the shared allocation counter. A tick may
 // allocate only while it runs a search (when the principal turns at its goal).
 //
 // Each frame ticks every principal and then moves it plainly along the direction it asked for, so
@@ -11,61 +11,10 @@
 #include "BenchWorld.h"
 
 #include "principal/PrincipalCharacter.h"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <random>
-
-namespace
-{
-std::atomic<int64> GAllocations{0};
-} // namespace
-
-// The replacements pair malloc with free throughout; GCC cannot see that across them and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t Size)
-{
-    GAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* Block = std::malloc(Size ? Size : 1))
-    {
-        return Block;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size)
-{
-    return operator new(Size);
-}
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept
-{
-    GAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(Size ? Size : 1);
-}
-void* operator new[](std::size_t Size, const std::nothrow_t& Tag) noexcept
-{
-    return operator new(Size, Tag);
-}
-void operator delete(void* Block) noexcept
-{
-    std::free(Block);
-}
-void operator delete[](void* Block) noexcept
-{
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t) noexcept
-{
-    std::free(Block);
-}
-void operator delete[](void* Block, std::size_t) noexcept
-{
-    std::free(Block);
-}
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -132,9 +81,9 @@ struct FAllocationTally
 void StepPrincipal(APrincipalCharacter& Principal, FAllocationTally& Tally)
 {
     const APathWaypoint* GoalBefore = Principal.Goal;
-    const int64 Before = GAllocations.load(std::memory_order_relaxed);
+    const int64 Before = AllocationCounter::Count();
     Principal.Tick(FrameSeconds);
-    const int64 Allocated = GAllocations.load(std::memory_order_relaxed) - Before;
+    const int64 Allocated = AllocationCounter::Count() - Before;
     // The wander state searches exactly when it turns at the goal, and turning moves Goal.
     if (Principal.Goal != GoalBefore)
     {

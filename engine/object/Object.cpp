@@ -58,8 +58,9 @@ UObject::~UObject()
     }
     if (OuterPrivate)
     {
+        // Objects mostly go newest first (an outer's destructor, a spent bomb): search from the back.
         auto& Siblings = OuterPrivate->InnerObjects;
-        Siblings.erase(std::find(Siblings.begin(), Siblings.end(), this));
+        Siblings.erase(std::next(std::find(Siblings.rbegin(), Siblings.rend(), this)).base());
         ++OuterPrivate->InnerObjectsVersion;
     }
     FObjectRegistry::Remove(this);

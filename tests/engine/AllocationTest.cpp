@@ -1,82 +1,7 @@
-// Counts every heap allocation of the program while a window is open. This file replaces the global
-// allocation functions for the whole of engine_tests; outside the window they only forward to malloc.
+// A world at play allocates nothing per frame: the counter sees every allocation of the program.
 
 #include "engine/WorldFixture.h"
-
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-bool bCounting = false;
-long Allocations = 0;
-
-void* Allocate(std::size_t Size, std::size_t Alignment)
-{
-    if (bCounting)
-    {
-        ++Allocations;
-    }
-    const std::size_t Bytes = Size ? Size : 1;
-    void* Block = Alignment > alignof(std::max_align_t)
-                      ? std::aligned_alloc(Alignment, (Bytes + Alignment - 1) / Alignment * Alignment)
-                      : std::malloc(Bytes);
-    if (!Block)
-    {
-        throw std::bad_alloc();
-    }
-    return Block;
-}
-} // namespace
-
-void* operator new(std::size_t Size)
-{
-    return Allocate(Size, alignof(std::max_align_t));
-}
-void* operator new[](std::size_t Size)
-{
-    return Allocate(Size, alignof(std::max_align_t));
-}
-void* operator new(std::size_t Size, std::align_val_t Alignment)
-{
-    return Allocate(Size, static_cast<std::size_t>(Alignment));
-}
-void* operator new[](std::size_t Size, std::align_val_t Alignment)
-{
-    return Allocate(Size, static_cast<std::size_t>(Alignment));
-}
-void operator delete(void* Block) noexcept
-{
-    std::free(Block);
-}
-void operator delete[](void* Block) noexcept
-{
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t) noexcept
-{
-    std::free(Block);
-}
-void operator delete[](void* Block, std::size_t) noexcept
-{
-    std::free(Block);
-}
-void operator delete(void* Block, std::align_val_t) noexcept
-{
-    std::free(Block);
-}
-void operator delete[](void* Block, std::align_val_t) noexcept
-{
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t, std::align_val_t) noexcept
-{
-    std::free(Block);
-}
-void operator delete[](void* Block, std::size_t, std::align_val_t) noexcept
-{
-    std::free(Block);
-}
+#include "support/AllocationCounter.h"
 
 namespace
 {
@@ -118,16 +43,13 @@ TEST_F(AllocationTest, ASteadyWorldAllocatesNothingPerFrame)
     const FVector ShotBefore = Shot->GetActorLocation();
     const int32 HitsBefore = Pusher->CapsuleHits;
 
-    Allocations = 0;
-    bCounting = true;
+    const int64_t AllocationsBefore = AllocationCounter::Count();
     for (int32 Frame = 0; Frame < 100; ++Frame)
     {
         Pusher->AddMovementInput(FVector(0.0f, 1.0f, 0.0f));
         World->Tick();
     }
-    bCounting = false;
-
-    EXPECT_EQ(Allocations, 0);
+    EXPECT_EQ(AllocationCounter::Count() - AllocationsBefore, 0);
     EXPECT_GT((Walker->GetActorLocation() - WalkerBefore).Size(), 500.0f) << "the walker walked";
     EXPECT_GT((Shot->GetActorLocation() - ShotBefore).Size(), 500.0f) << "the projectile flew";
     EXPECT_EQ(Pusher->CapsuleHits - HitsBefore, 100) << "the pusher hit the wall every frame";
