@@ -1,6 +1,6 @@
-#include "BenchWorld.h"
+#include "bench/BenchWorld.h"
 
-#include "runtime/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // What the benchmark programs share: a started engine, grid-like waypoint graphs, and a reporter that
 // prints ratios between runs of the same program.
 
-#include "principal/PathWaypoint.h"
+#include "game/principal/PathWaypoint.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // 2,000 bodies (a floor, 500 characters with two each, 1,000 boxes over 300 m x 300 m), answered through
 // the broadphase and by the plain scan over every body. The ratio "scan / broadphase" is the speed-up.
 
-#include "BenchWorld.h"
+#include "bench/BenchWorld.h"
 
-#include "gameplay/Character.h"
-#include "world/CollisionProfile.h"
-#include "world/HitResult.h"
-#include "world/ShapeComponents.h"
-#include "world/StaticBoxActor.h"
+#include "engine/gameplay/Character.h"
+#include "engine/world/CollisionProfile.h"
+#include "engine/world/HitResult.h"
+#include "engine/world/ShapeComponents.h"
+#include "engine/world/StaticBoxActor.h"
 
 #include <random>
 

@@ -6,8 +6,8 @@
 // passes x entries x links x entries steps, growing as the 2.5th power of the size on a grid. They run
 // at 10^3, at 10^4 for three searches only (about a second each), and not at 10^5 (minutes each).
 
-#include "BenchWorld.h"
-#include "PathSearchOracle.h"
+#include "bench/BenchWorld.h"
+#include "tests/game/PathSearchOracle.h"
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/breadth_first_search.hpp>

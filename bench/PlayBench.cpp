@@ -6,11 +6,11 @@
 // is at least 10: ten times real time). LoadAndCheck reads the same level's text, with its 10,000
 // waypoints, and checks it as `skarnet check` does (the goal is under a second).
 
-#include "play/PlaySession.h"
+#include "sim/play/PlaySession.h"
 
-#include "check/LevelCheck.h"
-#include "level/LevelReader.h"
-#include "level/LevelSpawn.h"
+#include "sim/check/LevelCheck.h"
+#include "sim/level/LevelReader.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

@@ -8,10 +8,10 @@
 // there is an engine to show them; a separate run keeps them on to show what the engine's message
 // store costs.
 
-#include "BenchWorld.h"
+#include "bench/BenchWorld.h"
 
-#include "principal/PrincipalCharacter.h"
-#include "support/AllocationCounter.h"
+#include "game/principal/PrincipalCharacter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <map>
 #include <random>

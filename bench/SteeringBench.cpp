@@ -1,9 +1,9 @@
 // CalcForce as the principal uses it (seek alone) and with every behaviour switched on, against a
 // plain inline seek with the same lower bound on length as the baseline.
 
-#include "BenchWorld.h"
+#include "bench/BenchWorld.h"
 
-#include "principal/SteeringBehaviors.h"
+#include "game/principal/SteeringBehaviors.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 //   nesting, non-finite numbers);
 // - line and column always agree with a plain recount of the text up to the offset.
 
-#include "io/JsonReader.h"
+#include "sim/io/JsonReader.h"
 
 #include <cstdint>
 #include <cstdio>

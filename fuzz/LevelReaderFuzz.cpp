@@ -8,7 +8,7 @@
 //   axis span's end not before its start, and numbers in values that a 32-bit float holds;
 // - reading the same text twice gives the same faults.
 
-#include "level/LevelReader.h"
+#include "sim/level/LevelReader.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,6 @@
-#include "BalloonSmokeActor.h"
+#include "game/BalloonSmokeActor.h"
+
+#include "game/Skarnet.h"
 
 IMPLEMENT_CLASS(ABalloonSmokeActor, SKARNET_PACKAGE, "BalloonSmokeActor", nullptr, CLASS_None)
 void ABalloonSmokeActor::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Skarnet.h"
+#include "engine/world/Actor.h"
 
 /// A cloud of balloon smoke. Stink bombs stop at it instead of bursting.
 UCLASS()

@@ -1,13 +1,13 @@
-#include "Skarnet.h"
+#include "game/Skarnet.h"
 
-#include "BalloonSmokeActor.h"
-#include "SkarnetGameMode.h"
-#include "TibbetGameMode.h"
-#include "player/StinkBomb.h"
-#include "player/TibbetCharacter.h"
-#include "principal/PathWaypoint.h"
-#include "principal/PrincipalCharacter.h"
-#include "principal/SteeringBehaviors.h"
+#include "game/BalloonSmokeActor.h"
+#include "game/SkarnetGameMode.h"
+#include "game/TibbetGameMode.h"
+#include "game/player/StinkBomb.h"
+#include "game/player/TibbetCharacter.h"
+#include "game/principal/PathWaypoint.h"
+#include "game/principal/PrincipalCharacter.h"
+#include "game/principal/SteeringBehaviors.h"
 
 IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, Skarnet, "Skarnet");
 

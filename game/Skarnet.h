@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineMinimal.h"
+#include "engine/EngineMinimal.h"
 
 /// The script package that holds the module's classes.
 #define SKARNET_PACKAGE "/Script/Skarnet"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Skarnet.h"
+#include "engine/gameplay/GameMode.h"
 
 /// A plain game mode: everything as the engine's game mode does it.
 UCLASS()

@@ -1,4 +1,6 @@
-#include "TibbetGameMode.h"
+#include "game/TibbetGameMode.h"
+
+#include "game/Skarnet.h"
 
 IMPLEMENT_CLASS(ATibbetGameMode, SKARNET_PACKAGE, "TibbetGameMode", nullptr, CLASS_None)
 void ATibbetGameMode::StaticBindReflection(TClassBinder<ThisClass>&) {}

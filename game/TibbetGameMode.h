@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Skarnet.h"
+#include "engine/gameplay/GameMode.h"
 
 /// The game's mode: the player joins as the Tibbet character Blueprint and the match starts at once.
 UCLASS()

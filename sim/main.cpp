@@ -1,5 +1,5 @@
-#include "commands/Commands.h"
-#include "runtime/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
+#include "sim/commands/Commands.h"
 
 int main(int argc, char** argv)
 {

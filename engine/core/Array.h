@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreTypes.h"
+#include "engine/core/CoreTypes.h"
 
 #include <algorithm>
 #include <cassert>

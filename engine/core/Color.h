@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreTypes.h"
+#include "engine/core/CoreTypes.h"
 
 /// An 8-bit-per-channel colour, as on-screen messages use it.
 struct FColor

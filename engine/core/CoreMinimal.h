@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Array.h"
-#include "Color.h"
-#include "CoreTypes.h"
-#include "Logging.h"
-#include "Rotator.h"
-#include "String.h"
-#include "UnrealMath.h"
-#include "Vector.h"
+#include "engine/core/Array.h"
+#include "engine/core/Color.h"
+#include "engine/core/CoreTypes.h"
+#include "engine/core/Logging.h"
+#include "engine/core/Rotator.h"
+#include "engine/core/String.h"
+#include "engine/core/UnrealMath.h"
+#include "engine/core/Vector.h"

@@ -1,4 +1,4 @@
-#include "Logging.h"
+#include "engine/core/Logging.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "String.h"
+#include "engine/core/String.h"
 
 #include <functional>
 

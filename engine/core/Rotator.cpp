@@ -1,4 +1,4 @@
-#include "Rotator.h"
+#include "engine/core/Rotator.h"
 
 #include <ostream>
 

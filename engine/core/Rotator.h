@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vector.h"
+#include "engine/core/Vector.h"
 
 /// Pitch, yaw and roll in degrees, in 32-bit floats.
 struct FRotator

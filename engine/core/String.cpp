@@ -1,4 +1,4 @@
-#include "String.h"
+#include "engine/core/String.h"
 
 #include <charconv>
 #include <cstdarg>

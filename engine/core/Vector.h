@@ -1,7 +1,7 @@
 #pragma once
 
-#include "String.h"
-#include "UnrealMath.h"
+#include "engine/core/String.h"
+#include "engine/core/UnrealMath.h"
 
 /// A point or direction in world units (centimetres), Z up, in 32-bit floats.
 struct FVector

@@ -1,9 +1,9 @@
-#include "gameplay/Character.h"
+#include "engine/gameplay/Character.h"
 
-#include "gameplay/CharacterMovementComponent.h"
-#include "object/ClassBinder.h"
-#include "world/ShapeComponents.h"
-#include "world/SkeletalMeshComponent.h"
+#include "engine/gameplay/CharacterMovementComponent.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/ShapeComponents.h"
+#include "engine/world/SkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(ACharacter, "/Script/Engine", "Character", nullptr, CLASS_None)
 void ACharacter::StaticBindReflection(TClassBinder<ThisClass>&) {}

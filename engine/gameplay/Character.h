@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gameplay/Pawn.h"
+#include "engine/gameplay/Pawn.h"
 
 class UCapsuleComponent;
 class USkeletalMeshComponent;

@@ -1,10 +1,10 @@
-#include "gameplay/CharacterMovementComponent.h"
+#include "engine/gameplay/CharacterMovementComponent.h"
 
-#include "gameplay/Pawn.h"
-#include "object/ClassBinder.h"
-#include "world/HitResult.h"
-#include "world/PrimitiveComponent.h"
-#include "world/World.h"
+#include "engine/gameplay/Pawn.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/HitResult.h"
+#include "engine/world/PrimitiveComponent.h"
+#include "engine/world/World.h"
 
 IMPLEMENT_CLASS(UCharacterMovementComponent, "/Script/Engine", "CharacterMovementComponent", nullptr,
                 CLASS_None)

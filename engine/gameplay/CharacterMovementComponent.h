@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gameplay/MovementComponent.h"
+#include "engine/gameplay/MovementComponent.h"
 
 enum EMovementMode : uint8
 {

@@ -1,7 +1,7 @@
-#include "gameplay/Controller.h"
+#include "engine/gameplay/Controller.h"
 
-#include "gameplay/Pawn.h"
-#include "object/ClassBinder.h"
+#include "engine/gameplay/Pawn.h"
+#include "engine/object/ClassBinder.h"
 
 IMPLEMENT_CLASS(AController, "/Script/Engine", "Controller", nullptr, CLASS_NotPlaceable)
 void AController::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -1,9 +1,9 @@
-#include "gameplay/GameMode.h"
+#include "engine/gameplay/GameMode.h"
 
-#include "gameplay/PlayerController.h"
-#include "gameplay/PlayerStart.h"
-#include "object/ClassBinder.h"
-#include "world/World.h"
+#include "engine/gameplay/PlayerController.h"
+#include "engine/gameplay/PlayerStart.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gameplay/Pawn.h"
-#include "object/SubclassOf.h"
-#include "world/Actor.h"
+#include "engine/gameplay/Pawn.h"
+#include "engine/object/SubclassOf.h"
+#include "engine/world/Actor.h"
 
 class AController;
 class AGameSession;

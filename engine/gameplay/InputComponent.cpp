@@ -1,6 +1,6 @@
-#include "gameplay/InputComponent.h"
+#include "engine/gameplay/InputComponent.h"
 
-#include "object/ClassBinder.h"
+#include "engine/object/ClassBinder.h"
 
 IMPLEMENT_CLASS(UInputComponent, "/Script/Engine", "InputComponent", nullptr, CLASS_Transient)
 void UInputComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -1,10 +1,10 @@
-#include "gameplay/MovementComponent.h"
+#include "engine/gameplay/MovementComponent.h"
 
-#include "gameplay/Pawn.h"
-#include "object/ClassBinder.h"
-#include "world/HitResult.h"
-#include "world/SceneComponent.h"
-#include "world/World.h"
+#include "engine/gameplay/Pawn.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/HitResult.h"
+#include "engine/world/SceneComponent.h"
+#include "engine/world/World.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/ActorComponent.h"
+#include "engine/world/ActorComponent.h"
 
 class USceneComponent;
 class APawn;

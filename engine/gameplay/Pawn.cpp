@@ -1,9 +1,9 @@
-#include "gameplay/Pawn.h"
+#include "engine/gameplay/Pawn.h"
 
-#include "gameplay/Controller.h"
-#include "gameplay/MovementComponent.h"
-#include "gameplay/PlayerController.h"
-#include "object/ClassBinder.h"
+#include "engine/gameplay/Controller.h"
+#include "engine/gameplay/MovementComponent.h"
+#include "engine/gameplay/PlayerController.h"
+#include "engine/object/ClassBinder.h"
 
 IMPLEMENT_CLASS(APawn, "/Script/Engine", "Pawn", "Game", CLASS_None)
 void APawn::StaticBindReflection(TClassBinder<ThisClass>&) {}

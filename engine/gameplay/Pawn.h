@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/Actor.h"
+#include "engine/world/Actor.h"
 
 class AController;
 class UInputComponent;

@@ -1,10 +1,10 @@
-#include "gameplay/PlayerController.h"
+#include "engine/gameplay/PlayerController.h"
 
-#include "gameplay/GameMode.h"
-#include "gameplay/Pawn.h"
-#include "object/ClassBinder.h"
-#include "world/ActorScript.h"
-#include "world/World.h"
+#include "engine/gameplay/GameMode.h"
+#include "engine/gameplay/Pawn.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/ActorScript.h"
+#include "engine/world/World.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gameplay/Controller.h"
-#include "gameplay/InputComponent.h"
+#include "engine/gameplay/Controller.h"
+#include "engine/gameplay/InputComponent.h"
 
 #include <vector>
 

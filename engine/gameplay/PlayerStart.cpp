@@ -1,6 +1,6 @@
-#include "gameplay/PlayerStart.h"
+#include "engine/gameplay/PlayerStart.h"
 
-#include "object/ClassBinder.h"
+#include "engine/object/ClassBinder.h"
 
 IMPLEMENT_CLASS(APlayerStart, "/Script/Engine", "PlayerStart", nullptr, CLASS_None)
 void APlayerStart::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/Actor.h"
+#include "engine/world/Actor.h"
 
 /// Where the game mode spawns a player's pawn: at its location, facing its yaw.
 class APlayerStart : public AActor

@@ -1,9 +1,9 @@
-#include "gameplay/ProjectileMovementComponent.h"
+#include "engine/gameplay/ProjectileMovementComponent.h"
 
-#include "object/ClassBinder.h"
-#include "world/Actor.h"
-#include "world/HitResult.h"
-#include "world/SceneComponent.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/Actor.h"
+#include "engine/world/HitResult.h"
+#include "engine/world/SceneComponent.h"
 
 #include <cmath>
 

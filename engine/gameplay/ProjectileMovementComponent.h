@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gameplay/MovementComponent.h"
+#include "engine/gameplay/MovementComponent.h"
 
 /// Moves a projectile along its velocity under gravity, stopping or bouncing at blocking hits.
 ///

@@ -1,6 +1,6 @@
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
-#include "object/ClassBinder.h"
+#include "engine/object/ClassBinder.h"
 
 #include <cstdio>
 #include <cstdlib>

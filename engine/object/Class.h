@@ -1,7 +1,7 @@
 #pragma once
 
-#include "object/Object.h"
-#include "object/Property.h"
+#include "engine/object/Object.h"
+#include "engine/object/Property.h"
 
 #include <functional>
 #include <memory>

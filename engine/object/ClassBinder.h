@@ -13,8 +13,8 @@
 // The block runs twice per class: once when the class object is created, to fill the native function
 // table, and once from the class's construction hook, to build the reflection data.
 
-#include "object/Class.h"
-#include "object/Stack.h"
+#include "engine/object/Class.h"
+#include "engine/object/Stack.h"
 
 #include <tuple>
 #include <type_traits>

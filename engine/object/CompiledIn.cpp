@@ -1,4 +1,4 @@
-#include "object/CompiledIn.h"
+#include "engine/object/CompiledIn.h"
 
 namespace
 {

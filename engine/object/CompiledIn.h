@@ -4,7 +4,7 @@
 // builds class objects, reflection data and default objects from the queued lists when it starts, so
 // nothing depends on the order in which the linker runs static initialisers.
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 #include <initializer_list>
 #include <vector>

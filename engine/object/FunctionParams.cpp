@@ -1,4 +1,4 @@
-#include "object/FunctionParams.h"
+#include "engine/object/FunctionParams.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
-#include "object/Object.h"
+#include "engine/object/Object.h"
 
-#include "object/Class.h"
-#include "object/ClassBinder.h"
+#include "engine/object/Class.h"
+#include "engine/object/ClassBinder.h"
 
 #include <algorithm>
 #include <cstdio>

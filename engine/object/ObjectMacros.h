@@ -5,7 +5,7 @@
 // it; here they expand to nothing, and each class's registration block (StaticBindReflection) is what
 // the reflection system actually learns.
 
-#include "core/CoreTypes.h"
+#include "engine/core/CoreTypes.h"
 
 enum EClassFlags : uint32
 {

@@ -1,6 +1,6 @@
-#include "object/Property.h"
+#include "engine/object/Property.h"
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 FString FProperty::GetKindName() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CoreMinimal.h"
-#include "object/ObjectMacros.h"
+#include "engine/core/CoreMinimal.h"
+#include "engine/object/ObjectMacros.h"
 
 #include <memory>
 #include <new>

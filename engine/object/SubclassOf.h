@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 /// A class reference restricted to T and its subclasses. Reads as nullptr when unset or when it holds
 /// a class of another lineage.

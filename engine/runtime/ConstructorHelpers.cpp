@@ -1,4 +1,4 @@
-#include "runtime/ConstructorHelpers.h"
+#include "engine/runtime/ConstructorHelpers.h"
 
 namespace
 {

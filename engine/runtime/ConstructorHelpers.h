@@ -1,7 +1,7 @@
 #pragma once
 
-#include "object/SubclassOf.h"
-#include "runtime/ContentRegistry.h"
+#include "engine/object/SubclassOf.h"
+#include "engine/runtime/ContentRegistry.h"
 
 #include <vector>
 

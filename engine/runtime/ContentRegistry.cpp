@@ -1,4 +1,4 @@
-#include "runtime/ContentRegistry.h"
+#include "engine/runtime/ContentRegistry.h"
 
 #include <map>
 

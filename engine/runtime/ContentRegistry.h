@@ -4,7 +4,7 @@
 // its parent class's path, default property values and, optionally, a graph. It becomes a class object
 // the first time the class loader asks for it, as an asset is loaded on first use.
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "runtime/Engine.h"
+#include "engine/runtime/Engine.h"
 
-#include "object/ClassBinder.h"
+#include "engine/object/ClassBinder.h"
 
 UEngine* GEngine = nullptr;
 

@@ -1,6 +1,6 @@
-#include "runtime/EngineClasses.h"
+#include "engine/runtime/EngineClasses.h"
 
-#include "EngineMinimal.h"
+#include "engine/EngineMinimal.h"
 
 const std::vector<FCompiledInClass>& GetEngineClassList()
 {

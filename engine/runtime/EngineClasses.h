@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/CompiledIn.h"
+#include "engine/object/CompiledIn.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "runtime/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
 
-#include "object/CompiledIn.h"
-#include "runtime/Engine.h"
-#include "runtime/EngineClasses.h"
-#include "runtime/ModuleManager.h"
+#include "engine/object/CompiledIn.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineClasses.h"
+#include "engine/runtime/ModuleManager.h"
 
 namespace
 {

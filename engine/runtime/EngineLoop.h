@@ -6,7 +6,7 @@
 // reflection data, then class default objects), loads the registered modules and creates GEngine.
 // Content classes must be registered before Start, because class defaults look content up.
 
-#include "core/CoreMinimal.h"
+#include "engine/core/CoreMinimal.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "runtime/ModuleManager.h"
+#include "engine/runtime/ModuleManager.h"
 
 #include <cstring>
 

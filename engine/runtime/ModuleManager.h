@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CoreMinimal.h"
+#include "engine/core/CoreMinimal.h"
 
 #include <functional>
 #include <memory>

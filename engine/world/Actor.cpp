@@ -1,9 +1,9 @@
-#include "world/Actor.h"
+#include "engine/world/Actor.h"
 
-#include "object/ClassBinder.h"
-#include "world/ActorScript.h"
-#include "world/PrimitiveComponent.h"
-#include "world/World.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/ActorScript.h"
+#include "engine/world/PrimitiveComponent.h"
+#include "engine/world/World.h"
 
 IMPLEMENT_CLASS(AActor, "/Script/Engine", "Actor", "Engine", CLASS_None)
 void AActor::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/SceneComponent.h"
+#include "engine/world/SceneComponent.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "world/ActorComponent.h"
+#include "engine/world/ActorComponent.h"
 
-#include "object/ClassBinder.h"
-#include "world/Actor.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/Actor.h"
 
 IMPLEMENT_CLASS(UActorComponent, "/Script/Engine", "ActorComponent", nullptr, CLASS_DefaultToInstanced)
 void UActorComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}

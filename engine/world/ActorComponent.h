@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 class AActor;
 class UWorld;

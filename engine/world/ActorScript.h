@@ -3,7 +3,7 @@
 // The graph of a content class: what a Blueprint's event graph does, written in C++ by the content.
 // The engine fires its events from the actor's own hooks, after the native work of each hook.
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 class AActor;
 class UPrimitiveComponent;

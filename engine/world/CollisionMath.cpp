@@ -1,4 +1,4 @@
-#include "world/CollisionMath.h"
+#include "engine/world/CollisionMath.h"
 
 // Every sweep shrinks the moving sphere to its centre and grows the other shape by its radius, then
 // finds when the centre's path first enters the grown shape.

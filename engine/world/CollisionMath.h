@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector.h"
+#include "engine/core/Vector.h"
 
 // Pure geometry of the world's collision queries: a sphere moved in a straight line against one
 // primitive shape, and overlap tests between a sphere and a shape. Lengths are centimetres.

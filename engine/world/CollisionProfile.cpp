@@ -1,4 +1,4 @@
-#include "world/CollisionProfile.h"
+#include "engine/world/CollisionProfile.h"
 
 namespace
 {

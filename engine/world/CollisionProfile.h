@@ -4,7 +4,7 @@
 // object type and a response to every object type. Two bodies block each other only when each blocks
 // the other's object type.
 
-#include "core/CoreMinimal.h"
+#include "engine/core/CoreMinimal.h"
 
 /// The object type of a body, and the channel other bodies respond to.
 enum ECollisionChannel : uint8

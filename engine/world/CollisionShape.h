@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector.h"
+#include "engine/core/Vector.h"
 
 /// The shape of a primitive component's body, centred on the component. Capsules stand along Z and
 /// boxes are axis-aligned whatever the component's rotation. [sizes in world units]

@@ -1,8 +1,8 @@
-#include "world/ComponentHitSignature.h"
+#include "engine/world/ComponentHitSignature.h"
 
-#include "object/FunctionParams.h"
-#include "world/Actor.h"
-#include "world/PrimitiveComponent.h"
+#include "engine/object/FunctionParams.h"
+#include "engine/world/Actor.h"
+#include "engine/world/PrimitiveComponent.h"
 
 #include <cstddef>
 #include <cstring>

@@ -4,8 +4,8 @@
 // a broadcast calls each through ProcessEvent with (OtherActor, OtherComp, NormalImpulse, Hit), so the
 // bound function must be registered under exactly that name.
 
-#include "object/Object.h"
-#include "world/HitResult.h"
+#include "engine/object/Object.h"
+#include "engine/world/HitResult.h"
 
 #include <vector>
 

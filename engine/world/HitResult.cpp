@@ -1,4 +1,4 @@
-#include "world/HitResult.h"
+#include "engine/world/HitResult.h"
 
 bool FHitResult::operator==(const FHitResult& Other) const
 {

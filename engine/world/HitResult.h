@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CoreMinimal.h"
-#include "object/Property.h"
+#include "engine/core/CoreMinimal.h"
+#include "engine/object/Property.h"
 
 class AActor;
 class UPrimitiveComponent;

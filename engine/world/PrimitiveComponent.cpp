@@ -1,8 +1,8 @@
-#include "world/PrimitiveComponent.h"
+#include "engine/world/PrimitiveComponent.h"
 
-#include "object/ClassBinder.h"
-#include "world/Actor.h"
-#include "world/World.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/Actor.h"
+#include "engine/world/World.h"
 
 IMPLEMENT_CLASS(UPrimitiveComponent, "/Script/Engine", "PrimitiveComponent", nullptr, CLASS_Abstract)
 void UPrimitiveComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "world/CollisionProfile.h"
-#include "world/CollisionShape.h"
-#include "world/ComponentHitSignature.h"
-#include "world/SceneComponent.h"
+#include "engine/world/CollisionProfile.h"
+#include "engine/world/CollisionShape.h"
+#include "engine/world/ComponentHitSignature.h"
+#include "engine/world/SceneComponent.h"
 
 /// A component with a collision body.
 class UPrimitiveComponent : public USceneComponent

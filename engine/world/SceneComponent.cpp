@@ -1,7 +1,7 @@
-#include "world/SceneComponent.h"
+#include "engine/world/SceneComponent.h"
 
-#include "object/ClassBinder.h"
-#include "world/HitResult.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/HitResult.h"
 
 IMPLEMENT_CLASS(USceneComponent, "/Script/Engine", "SceneComponent", nullptr, CLASS_None)
 void USceneComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -1,6 +1,6 @@
-#include "world/ShapeComponents.h"
+#include "engine/world/ShapeComponents.h"
 
-#include "object/ClassBinder.h"
+#include "engine/object/ClassBinder.h"
 
 IMPLEMENT_CLASS(USphereComponent, "/Script/Engine", "SphereComponent", nullptr, CLASS_None)
 void USphereComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}

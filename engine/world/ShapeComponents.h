@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/PrimitiveComponent.h"
+#include "engine/world/PrimitiveComponent.h"
 
 /// A sphere collision body. [radius in world units]
 class USphereComponent : public UPrimitiveComponent

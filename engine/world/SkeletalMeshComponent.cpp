@@ -1,6 +1,6 @@
-#include "world/SkeletalMeshComponent.h"
+#include "engine/world/SkeletalMeshComponent.h"
 
-#include "object/ClassBinder.h"
+#include "engine/object/ClassBinder.h"
 
 IMPLEMENT_CLASS(USkeletalMeshComponent, "/Script/Engine", "SkeletalMeshComponent", nullptr, CLASS_None)
 void USkeletalMeshComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}

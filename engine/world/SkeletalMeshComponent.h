@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/PrimitiveComponent.h"
+#include "engine/world/PrimitiveComponent.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "world/StaticBoxActor.h"
+#include "engine/world/StaticBoxActor.h"
 
-#include "object/ClassBinder.h"
-#include "world/ShapeComponents.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/world/ShapeComponents.h"
 
 IMPLEMENT_CLASS(AStaticBoxActor, "/Script/Engine", "StaticBox", nullptr, CLASS_None)
 void AStaticBoxActor::StaticBindReflection(TClassBinder<ThisClass>& Bind)

@@ -1,10 +1,10 @@
-#include "world/World.h"
+#include "engine/world/World.h"
 
-#include "gameplay/Controller.h"
-#include "gameplay/GameMode.h"
-#include "object/ClassBinder.h"
-#include "runtime/Engine.h"
-#include "world/PrimitiveComponent.h"
+#include "engine/gameplay/Controller.h"
+#include "engine/gameplay/GameMode.h"
+#include "engine/object/ClassBinder.h"
+#include "engine/runtime/Engine.h"
+#include "engine/world/PrimitiveComponent.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "world/Actor.h"
-#include "world/WorldBroadphase.h"
+#include "engine/world/Actor.h"
+#include "engine/world/WorldBroadphase.h"
 
 #include <vector>
 

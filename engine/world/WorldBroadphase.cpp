@@ -1,6 +1,6 @@
-#include "world/WorldBroadphase.h"
+#include "engine/world/WorldBroadphase.h"
 
-#include "world/PrimitiveComponent.h"
+#include "engine/world/PrimitiveComponent.h"
 
 #include <algorithm>
 #include <cmath>

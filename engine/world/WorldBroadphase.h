@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector.h"
+#include "engine/core/Vector.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "world/CollisionMath.h"
-#include "world/HitResult.h"
-#include "world/PrimitiveComponent.h"
-#include "world/World.h"
+#include "engine/world/CollisionMath.h"
+#include "engine/world/HitResult.h"
+#include "engine/world/PrimitiveComponent.h"
+#include "engine/world/World.h"
 
 // The world's swept queries: the broadphase's candidates near the path (or, for queries it cannot
 // narrow, every registered primitive), each tested with the geometry of CollisionMath.

@@ -1,6 +1,8 @@
-#include "player/StinkBomb.h"
+#include "game/player/StinkBomb.h"
 
-#include "BalloonSmokeActor.h"
+#include "game/Skarnet.h"
+
+#include "game/BalloonSmokeActor.h"
 
 IMPLEMENT_CLASS(AStinkBomb, SKARNET_PACKAGE, "StinkBomb", nullptr, CLASS_None)
 void AStinkBomb::StaticBindReflection(TClassBinder<ThisClass>& Bind)

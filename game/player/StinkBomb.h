@@ -1,6 +1,9 @@
 #pragma once
 
-#include "Skarnet.h"
+#include "engine/gameplay/ProjectileMovementComponent.h"
+#include "engine/world/Actor.h"
+#include "engine/world/HitResult.h"
+#include "engine/world/ShapeComponents.h"
 
 /// The bomb the Tibbet character throws: a small sphere flown by projectile movement. It bursts on its
 /// first blocking hit, except on balloon smoke, where it rests until its life span ends.

@@ -1,6 +1,8 @@
-#include "player/TibbetCharacter.h"
+#include "game/player/TibbetCharacter.h"
 
-#include "player/StinkBomb.h"
+#include "game/Skarnet.h"
+
+#include "game/player/StinkBomb.h"
 
 IMPLEMENT_CLASS(ATibbetCharacter, SKARNET_PACKAGE, "TibbetCharacter", nullptr, CLASS_None)
 void ATibbetCharacter::StaticBindReflection(TClassBinder<ThisClass>& Bind)

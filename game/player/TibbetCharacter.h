@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Skarnet.h"
+#include "engine/gameplay/Character.h"
+#include "engine/object/SubclassOf.h"
 
 class AStinkBomb;
 

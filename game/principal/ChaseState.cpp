@@ -1,7 +1,7 @@
-#include "principal/ChaseState.h"
+#include "game/principal/ChaseState.h"
 
-#include "player/TibbetCharacter.h"
-#include "principal/PrincipalCharacter.h"
+#include "game/player/TibbetCharacter.h"
+#include "game/principal/PrincipalCharacter.h"
 
 FChaseState* FChaseState::Instance()
 {

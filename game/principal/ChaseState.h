@@ -1,6 +1,6 @@
 #pragma once
 
-#include "principal/PrincipalState.h"
+#include "game/principal/PrincipalState.h"
 
 /// Run at the player. Final: nothing leaves it, even when the principal loses sight of him.
 class FChaseState final : public FPrincipalState

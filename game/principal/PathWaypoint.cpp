@@ -1,4 +1,6 @@
-#include "principal/PathWaypoint.h"
+#include "game/principal/PathWaypoint.h"
+
+#include "game/Skarnet.h"
 
 IMPLEMENT_CLASS(APathWaypoint, SKARNET_PACKAGE, "PathWaypoint", nullptr, CLASS_None)
 void APathWaypoint::StaticBindReflection(TClassBinder<ThisClass>& Bind)

@@ -1,10 +1,12 @@
-#include "principal/PrincipalCharacter.h"
+#include "game/principal/PrincipalCharacter.h"
 
-#include "player/TibbetCharacter.h"
-#include "principal/PathWaypoint.h"
-#include "principal/PrincipalStateMachine.h"
-#include "principal/SteeringBehaviors.h"
-#include "principal/WanderState.h"
+#include "game/Skarnet.h"
+
+#include "game/player/TibbetCharacter.h"
+#include "game/principal/PathWaypoint.h"
+#include "game/principal/PrincipalStateMachine.h"
+#include "game/principal/SteeringBehaviors.h"
+#include "game/principal/WanderState.h"
 
 IMPLEMENT_CLASS(APrincipalCharacter, SKARNET_PACKAGE, "PrincipalCharacter", nullptr, CLASS_None)
 void APrincipalCharacter::StaticBindReflection(TClassBinder<ThisClass>& Bind)

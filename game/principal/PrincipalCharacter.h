@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Skarnet.h"
+#include "engine/core/Array.h"
+#include "engine/gameplay/Character.h"
 
 #include <memory>
 

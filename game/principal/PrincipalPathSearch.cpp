@@ -17,8 +17,8 @@
 // A waypoint's distance to the goal is measured once, when the search discovers it, and kept with it
 // for the search's later looks: nothing moves during a search, so it is the same value.
 
-#include "principal/PathWaypoint.h"
-#include "principal/PrincipalCharacter.h"
+#include "game/principal/PathWaypoint.h"
+#include "game/principal/PrincipalCharacter.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "principal/PrincipalStateMachine.h"
+#include "game/principal/PrincipalStateMachine.h"
 
-#include "Skarnet.h"
-#include "principal/PrincipalState.h"
+#include "game/Skarnet.h"
+#include "game/principal/PrincipalState.h"
 
 void FPrincipalState::ShowMessage(const char* Text, float TimeToDisplay)
 {

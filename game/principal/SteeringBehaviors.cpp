@@ -1,4 +1,6 @@
-#include "principal/SteeringBehaviors.h"
+#include "game/principal/SteeringBehaviors.h"
+
+#include "game/Skarnet.h"
 
 IMPLEMENT_CLASS(USteeringBehaviors, SKARNET_PACKAGE, "SteeringBehaviors", nullptr, CLASS_None)
 void USteeringBehaviors::StaticBindReflection(TClassBinder<ThisClass>& Bind)

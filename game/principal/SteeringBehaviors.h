@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Skarnet.h"
+#include "engine/core/Rotator.h"
+#include "engine/core/Vector.h"
+#include "engine/world/Actor.h"
 
 /// Turns the owner's place and target into one steering vector: a weighted sum of the switched-on
 /// behaviours, lengthened to at least MaxForce. Moves nothing and keeps no history between calls.

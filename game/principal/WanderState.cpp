@@ -1,9 +1,9 @@
-#include "principal/WanderState.h"
+#include "game/principal/WanderState.h"
 
-#include "principal/ChaseState.h"
-#include "principal/PathWaypoint.h"
-#include "principal/PrincipalCharacter.h"
-#include "principal/PrincipalStateMachine.h"
+#include "game/principal/ChaseState.h"
+#include "game/principal/PathWaypoint.h"
+#include "game/principal/PrincipalCharacter.h"
+#include "game/principal/PrincipalStateMachine.h"
 
 FWanderState* FWanderState::Instance()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "principal/PrincipalState.h"
+#include "game/principal/PrincipalState.h"
 
 /// Patrol: walk the route to Goal, then swap the ends and search the way back. Hands over to the chase
 /// state once the principal sees the player.

@@ -1,10 +1,10 @@
-#include "check/LevelCheck.h"
+#include "sim/check/LevelCheck.h"
 
-#include "check/WaypointGraph.h"
-#include "content/ContentBehaviors.h"
-#include "content/InputSettings.h"
-#include "level/LevelSpawn.h"
-#include "runtime/ContentRegistry.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "sim/check/WaypointGraph.h"
+#include "sim/content/ContentBehaviors.h"
+#include "sim/content/InputSettings.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <cstdio>
 #include <set>

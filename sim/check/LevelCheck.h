@@ -14,7 +14,7 @@
 // Each fault has its place (the principal's Start or Goal value, the waypoint's NearbyNodes entry)
 // and its actor. Engine started, level content registered or not.
 
-#include "level/LevelDesc.h"
+#include "sim/level/LevelDesc.h"
 
 #include <vector>
 

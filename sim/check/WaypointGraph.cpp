@@ -1,6 +1,6 @@
-#include "check/WaypointGraph.h"
+#include "sim/check/WaypointGraph.h"
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,11 +1,11 @@
-#include "commands/CheckCommand.h"
+#include "sim/commands/CheckCommand.h"
 
-#include "check/LevelCheck.h"
-#include "commands/Commands.h"
-#include "content/ContentBehaviors.h"
-#include "level/LevelReader.h"
-#include "level/LevelSpawn.h"
-#include "runtime/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
+#include "sim/check/LevelCheck.h"
+#include "sim/commands/Commands.h"
+#include "sim/content/ContentBehaviors.h"
+#include "sim/level/LevelReader.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,7 +1,7 @@
-#include "commands/ClassCatalog.h"
+#include "sim/commands/ClassCatalog.h"
 
-#include "EngineMinimal.h"
-#include "runtime/EngineLoop.h"
+#include "engine/EngineMinimal.h"
+#include "engine/runtime/EngineLoop.h"
 
 #include <fmt/format.h>
 

@@ -1,10 +1,10 @@
-#include "commands/Commands.h"
+#include "sim/commands/Commands.h"
 
-#include "commands/CheckCommand.h"
-#include "commands/ClassCatalog.h"
-#include "commands/PlayCommand.h"
-#include "content/ContentBehaviors.h"
-#include "runtime/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
+#include "sim/commands/CheckCommand.h"
+#include "sim/commands/ClassCatalog.h"
+#include "sim/commands/PlayCommand.h"
+#include "sim/content/ContentBehaviors.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,8 +1,8 @@
-#include "commands/PlayCommand.h"
+#include "sim/commands/PlayCommand.h"
 
-#include "commands/Commands.h"
-#include "content/InputSettings.h"
-#include "play/PlaySession.h"
+#include "sim/commands/Commands.h"
+#include "sim/content/InputSettings.h"
+#include "sim/play/PlaySession.h"
 
 #include <CLI/CLI.hpp>
 

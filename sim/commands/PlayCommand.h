@@ -3,7 +3,7 @@
 // `skarnet play [LEVEL.json] [--seconds S | --frames N] [--dt SECONDS] [--trace FILE] [--svg FILE]
 //               [--watch CLASS.PROPERTY ...] [--quiet] [--color auto|always|never]`
 
-#include "play/PlayOptions.h"
+#include "sim/play/PlayOptions.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,6 +1,6 @@
-#include "content/BlueprintAccess.h"
+#include "sim/content/BlueprintAccess.h"
 
-#include "object/FunctionParams.h"
+#include "engine/object/FunctionParams.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // How the content graphs reach the game's classes: by reflected name, with the access a Blueprint
 // graph (or, for class defaults, the editor) has. A graph never calls a protected member directly.
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 namespace Content
 {

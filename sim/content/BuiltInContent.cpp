@@ -1,11 +1,11 @@
-#include "content/BlueprintAccess.h"
-#include "content/ContentBehaviors.h"
-#include "content/Graphs.h"
+#include "sim/content/BlueprintAccess.h"
+#include "sim/content/ContentBehaviors.h"
+#include "sim/content/Graphs.h"
 
-#include "gameplay/Character.h"
-#include "runtime/ContentRegistry.h"
-#include "world/ShapeComponents.h"
-#include "world/SkeletalMeshComponent.h"
+#include "engine/gameplay/Character.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "engine/world/ShapeComponents.h"
+#include "engine/world/SkeletalMeshComponent.h"
 
 namespace
 {

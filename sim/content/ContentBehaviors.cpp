@@ -1,4 +1,4 @@
-#include "content/ContentBehaviors.h"
+#include "sim/content/ContentBehaviors.h"
 
 #include <map>
 

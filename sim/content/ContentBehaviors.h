@@ -2,7 +2,7 @@
 
 // The graphs that play the part of Blueprint event graphs, by name, and the built-in content.
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 // The built-in graphs, made from a content entry's settings (see ContentBehaviors.h for their names).
 
-#include "content/ContentBehaviors.h"
+#include "sim/content/ContentBehaviors.h"
 
 namespace Content
 {

@@ -1,4 +1,4 @@
-#include "content/InputSettings.h"
+#include "sim/content/InputSettings.h"
 
 #include <fmt/format.h>
 

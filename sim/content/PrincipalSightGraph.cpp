@@ -1,10 +1,10 @@
-#include "content/BlueprintAccess.h"
-#include "content/Graphs.h"
-#include "content/SightLine.h"
+#include "sim/content/BlueprintAccess.h"
+#include "sim/content/Graphs.h"
+#include "sim/content/SightLine.h"
 
-#include "runtime/ContentRegistry.h"
-#include "world/Actor.h"
-#include "world/ActorScript.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "engine/world/Actor.h"
+#include "engine/world/ActorScript.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "content/SightLine.h"
+#include "sim/content/SightLine.h"
 
-#include "world/CollisionProfile.h"
-#include "world/HitResult.h"
-#include "world/World.h"
+#include "engine/world/CollisionProfile.h"
+#include "engine/world/HitResult.h"
+#include "engine/world/World.h"
 
 namespace
 {

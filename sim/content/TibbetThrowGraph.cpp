@@ -1,9 +1,9 @@
-#include "content/BlueprintAccess.h"
-#include "content/Graphs.h"
+#include "sim/content/BlueprintAccess.h"
+#include "sim/content/Graphs.h"
 
-#include "gameplay/InputComponent.h"
-#include "world/Actor.h"
-#include "world/ActorScript.h"
+#include "engine/gameplay/InputComponent.h"
+#include "engine/world/Actor.h"
+#include "engine/world/ActorScript.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "io/AtomicFile.h"
+#include "sim/io/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>

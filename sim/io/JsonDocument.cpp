@@ -1,7 +1,7 @@
 // Looking values up in a parsed document by JSON Pointer, and building pointers.
 
-#include "io/JsonPointer.h"
-#include "io/JsonReader.h"
+#include "sim/io/JsonPointer.h"
+#include "sim/io/JsonReader.h"
 
 #include <charconv>
 

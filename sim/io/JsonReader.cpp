@@ -1,6 +1,6 @@
-#include "io/JsonReader.h"
+#include "sim/io/JsonReader.h"
 
-#include "io/JsonPointer.h"
+#include "sim/io/JsonPointer.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "io/ReadFile.h"
+#include "sim/io/ReadFile.h"
 
 #include <cerrno>
 #include <cstring>

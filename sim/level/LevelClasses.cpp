@@ -1,8 +1,8 @@
-#include "level/LevelClasses.h"
+#include "sim/level/LevelClasses.h"
 
-#include "gameplay/GameMode.h"
-#include "runtime/ContentRegistry.h"
-#include "runtime/EngineLoop.h"
+#include "engine/gameplay/GameMode.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "engine/runtime/EngineLoop.h"
 
 #include <algorithm>
 #include <cctype>

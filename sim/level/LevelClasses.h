@@ -5,7 +5,7 @@
 // content or of the content the program registered. Content of the level is resolved from the level
 // itself, so that a level can be checked whether or not its content was registered.
 
-#include "level/LevelDesc.h"
+#include "sim/level/LevelDesc.h"
 
 #include <map>
 #include <string>

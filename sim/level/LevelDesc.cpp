@@ -1,4 +1,4 @@
-#include "level/LevelDesc.h"
+#include "sim/level/LevelDesc.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -37,9 +37,9 @@
 // names; the player's pawn, spawned by the game mode, is "player". Content defaults are plain values:
 // they cannot refer to actors.
 
-#include "io/JsonReader.h"
+#include "sim/io/JsonReader.h"
 
-#include "core/CoreMinimal.h"
+#include "engine/core/CoreMinimal.h"
 
 #include <nlohmann/json.hpp>
 

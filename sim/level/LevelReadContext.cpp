@@ -1,4 +1,4 @@
-#include "level/LevelReadContext.h"
+#include "sim/level/LevelReadContext.h"
 
 #include <algorithm>
 #include <cmath>

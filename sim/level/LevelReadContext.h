@@ -3,7 +3,7 @@
 // What the readers of one level file share: the parsed document, the faults found so far, and the
 // typed reads that report a fault at the value's place when the value is not what the format wants.
 
-#include "level/LevelReader.h"
+#include "sim/level/LevelReader.h"
 
 #include <initializer_list>
 #include <set>

@@ -1,7 +1,7 @@
-#include "level/LevelReader.h"
+#include "sim/level/LevelReader.h"
 
-#include "io/ReadFile.h"
-#include "level/LevelReadContext.h"
+#include "sim/io/ReadFile.h"
+#include "sim/level/LevelReadContext.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // Reading a level: text -> FLevelDesc, with every fault of syntax or shape reported at its place.
 // Nothing here needs the engine; what the names mean is checked by ValidateLevel once it runs.
 
-#include "level/LevelDesc.h"
+#include "sim/level/LevelDesc.h"
 
 #include <string>
 #include <string_view>

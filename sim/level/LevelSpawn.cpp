@@ -1,12 +1,12 @@
-#include "level/LevelSpawn.h"
+#include "sim/level/LevelSpawn.h"
 
-#include "content/ContentBehaviors.h"
-#include "gameplay/GameMode.h"
-#include "gameplay/PlayerController.h"
-#include "level/LevelValues.h"
-#include "runtime/ConstructorHelpers.h"
-#include "runtime/ContentRegistry.h"
-#include "world/World.h"
+#include "engine/gameplay/GameMode.h"
+#include "engine/gameplay/PlayerController.h"
+#include "engine/runtime/ConstructorHelpers.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "engine/world/World.h"
+#include "sim/content/ContentBehaviors.h"
+#include "sim/level/LevelValues.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 //   ValidateLevel(Level)          after the engine started: classes, properties, kinds, references
 //   SpawnLevel(Level, World)      places every actor and sets its properties through reflection
 
-#include "level/LevelDesc.h"
+#include "sim/level/LevelDesc.h"
 
 #include <map>
 #include <string>

@@ -1,11 +1,11 @@
-#include "level/LevelSpawn.h"
+#include "sim/level/LevelSpawn.h"
 
-#include "content/ContentBehaviors.h"
-#include "gameplay/GameMode.h"
-#include "level/LevelClasses.h"
-#include "level/LevelReadContext.h"
-#include "level/LevelValues.h"
-#include "runtime/ContentRegistry.h"
+#include "engine/gameplay/GameMode.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "sim/content/ContentBehaviors.h"
+#include "sim/level/LevelClasses.h"
+#include "sim/level/LevelReadContext.h"
+#include "sim/level/LevelValues.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "level/LevelValues.h"
+#include "sim/level/LevelValues.h"
 
-#include "level/LevelReadContext.h"
-#include "object/Class.h"
-#include "runtime/ContentRegistry.h"
-#include "world/Actor.h"
+#include "engine/object/Class.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "engine/world/Actor.h"
+#include "sim/level/LevelReadContext.h"
 
 namespace
 {

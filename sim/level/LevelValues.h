@@ -9,7 +9,7 @@
 //   class:CLASS      a class name or content path deriving from CLASS, or null
 //   array:KIND       a JSON array of KIND values
 
-#include "level/LevelClasses.h"
+#include "sim/level/LevelClasses.h"
 
 #include <map>
 #include <string>

@@ -1,12 +1,12 @@
-#include "play/GameQueries.h"
+#include "sim/play/GameQueries.h"
 
-#include "player/StinkBomb.h"
-#include "player/TibbetCharacter.h"
-#include "principal/ChaseState.h"
-#include "principal/PathWaypoint.h"
-#include "principal/PrincipalCharacter.h"
-#include "principal/PrincipalStateMachine.h"
-#include "principal/WanderState.h"
+#include "game/player/StinkBomb.h"
+#include "game/player/TibbetCharacter.h"
+#include "game/principal/ChaseState.h"
+#include "game/principal/PathWaypoint.h"
+#include "game/principal/PrincipalCharacter.h"
+#include "game/principal/PrincipalStateMachine.h"
+#include "game/principal/WanderState.h"
 
 bool PlayQueries::IsPrincipal(const AActor& Actor)
 {

@@ -1,4 +1,4 @@
-#include "play/JsonLine.h"
+#include "sim/play/JsonLine.h"
 
 #include <fmt/format.h>
 

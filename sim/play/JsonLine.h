@@ -5,7 +5,7 @@
 // same float, so the same run gives the same bytes. A number that is not finite is never written:
 // the line remembers it and the caller refuses the event.
 
-#include "core/CoreMinimal.h"
+#include "engine/core/CoreMinimal.h"
 
 #include <string>
 #include <string_view>

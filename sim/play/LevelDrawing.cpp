@@ -1,10 +1,10 @@
-#include "play/LevelDrawing.h"
+#include "sim/play/LevelDrawing.h"
 
-#include "play/GameQueries.h"
+#include "sim/play/GameQueries.h"
 
-#include "level/LevelSpawn.h"
-#include "world/Actor.h"
-#include "world/ShapeComponents.h"
+#include "engine/world/Actor.h"
+#include "engine/world/ShapeComponents.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <fmt/format.h>
 

@@ -6,7 +6,7 @@
 // and bombs ended. World X runs right and world Y down, as seen from above. Every number has one
 // decimal, so the same play gives the same bytes.
 
-#include "play/PlayRecord.h"
+#include "sim/play/PlayRecord.h"
 
 #include <string>
 

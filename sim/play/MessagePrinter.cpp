@@ -1,4 +1,4 @@
-#include "play/MessagePrinter.h"
+#include "sim/play/MessagePrinter.h"
 
 #include <fmt/color.h>
 #include <fmt/format.h>

@@ -8,7 +8,7 @@
 // numbers is not printed; the run of such frames is summed up in one line, "(xN frames alike ...)".
 // Quiet leaves those per-frame messages out altogether.
 
-#include "runtime/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,11 +1,11 @@
-#include "play/PlayObserver.h"
+#include "sim/play/PlayObserver.h"
 
-#include "play/GameQueries.h"
-#include "play/TraceWriter.h"
+#include "sim/play/GameQueries.h"
+#include "sim/play/TraceWriter.h"
 
-#include "gameplay/Controller.h"
-#include "gameplay/GameMode.h"
-#include "level/LevelSpawn.h"
+#include "engine/gameplay/Controller.h"
+#include "engine/gameplay/GameMode.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <cstring>
 

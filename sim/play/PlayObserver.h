@@ -4,10 +4,10 @@
 // spawns and destructions as they happen, and after each frame compares the watched properties and
 // the principals' states with the frame before and samples where the movers are.
 
-#include "play/PlayRecord.h"
-#include "play/Watches.h"
+#include "sim/play/PlayRecord.h"
+#include "sim/play/Watches.h"
 
-#include "world/World.h"
+#include "engine/world/World.h"
 
 #include <map>
 #include <memory>

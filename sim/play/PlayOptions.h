@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CoreTypes.h"
+#include "engine/core/CoreTypes.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // What a play leaves behind for its summary and its drawing: the way each moving actor went and the
 // places where something happened.
 
-#include "core/CoreMinimal.h"
+#include "engine/core/CoreMinimal.h"
 
 #include <string>
 #include <vector>

@@ -5,10 +5,10 @@
 // fixed-step frames, with the level's script driving the player's input and setting properties at their
 // frames. Messages go to the output as they arrive; the summary, the trace and the drawing come at the end.
 
-#include "play/PlayOptions.h"
+#include "sim/play/PlayOptions.h"
 
-#include "level/LevelDesc.h"
-#include "level/LevelSpawn.h"
+#include "sim/level/LevelDesc.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <iosfwd>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "play/PlaySummary.h"
+#include "sim/play/PlaySummary.h"
 
-#include "play/GameQueries.h"
-#include "play/PlayObserver.h"
+#include "sim/play/GameQueries.h"
+#include "sim/play/PlayObserver.h"
 
-#include "level/LevelSpawn.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <fmt/format.h>
 

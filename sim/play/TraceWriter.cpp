@@ -1,6 +1,6 @@
-#include "play/TraceWriter.h"
+#include "sim/play/TraceWriter.h"
 
-#include "runtime/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <fmt/format.h>
 

@@ -4,9 +4,9 @@
 // first tick), "t" (game seconds at the start of that frame) and "type". Events are written as they
 // happen and become visible at the target only on Commit.
 
-#include "play/JsonLine.h"
+#include "sim/play/JsonLine.h"
 
-#include "io/AtomicFile.h"
+#include "sim/io/AtomicFile.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "play/Watches.h"
+#include "sim/play/Watches.h"
 
-#include "play/JsonLine.h"
+#include "sim/play/JsonLine.h"
 
-#include "runtime/ContentRegistry.h"
+#include "engine/runtime/ContentRegistry.h"
 
 namespace
 {

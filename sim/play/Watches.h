@@ -3,7 +3,7 @@
 // Watched properties: which reflected property of which class the trace follows, and how a value
 // reads in the trace.
 
-#include "object/Class.h"
+#include "engine/object/Class.h"
 
 #include <functional>
 #include <string>

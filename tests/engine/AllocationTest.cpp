@@ -1,7 +1,7 @@
 // A world at play allocates nothing per frame: the counter sees every allocation of the program.
 
-#include "engine/WorldFixture.h"
-#include "support/AllocationCounter.h"
+#include "tests/engine/WorldFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace
 {

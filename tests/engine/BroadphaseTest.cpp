@@ -2,7 +2,7 @@
 // query here runs twice, with the broadphase and as a plain scan over every body, and the two hits
 // must agree exactly, in a world whose bodies move, resize, attach, spawn and go.
 
-#include "engine/WorldFixture.h"
+#include "tests/engine/WorldFixture.h"
 
 #include <random>
 

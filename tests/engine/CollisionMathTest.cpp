@@ -1,4 +1,4 @@
-#include "world/CollisionMath.h"
+#include "engine/world/CollisionMath.h"
 
 #include <gtest/gtest.h>
 

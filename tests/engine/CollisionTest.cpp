@@ -1,6 +1,6 @@
-#include "engine/WorldFixture.h"
+#include "tests/engine/WorldFixture.h"
 
-#include "runtime/ContentRegistry.h"
+#include "engine/runtime/ContentRegistry.h"
 
 namespace
 {

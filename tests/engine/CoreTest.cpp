@@ -1,4 +1,4 @@
-#include "core/CoreMinimal.h"
+#include "engine/core/CoreMinimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/WorldFixture.h"
+#include "tests/engine/WorldFixture.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "object/FunctionParams.h"
-#include "support/TestClasses.h"
+#include "engine/object/FunctionParams.h"
+#include "tests/support/TestClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // A small world for the engine's world tests: spawn what a case needs, start play, step frames.
 
-#include "support/TestClasses.h"
+#include "tests/support/TestClasses.h"
 
 #include <gtest/gtest.h>
 

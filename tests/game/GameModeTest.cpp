@@ -1,6 +1,7 @@
-#include "SkarnetGameMode.h"
-#include "TibbetGameMode.h"
-#include "runtime/ConstructorHelpers.h"
+#include "engine/runtime/ConstructorHelpers.h"
+#include "game/Skarnet.h"
+#include "game/SkarnetGameMode.h"
+#include "game/TibbetGameMode.h"
 
 #include <gtest/gtest.h>
 

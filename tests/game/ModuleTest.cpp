@@ -1,8 +1,8 @@
-#include "BalloonSmokeActor.h"
-#include "Skarnet.h"
-#include "TibbetGameMode.h"
-#include "commands/ClassCatalog.h"
-#include "runtime/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
+#include "game/BalloonSmokeActor.h"
+#include "game/Skarnet.h"
+#include "game/TibbetGameMode.h"
+#include "sim/commands/ClassCatalog.h"
 
 #include <gtest/gtest.h>
 

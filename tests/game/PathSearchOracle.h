@@ -9,8 +9,8 @@
 // the path gives up (pushing nothing) when the links do not lead back to Start within one step per
 // waypoint there is.
 
-#include "principal/PathWaypoint.h"
-#include "principal/PrincipalCharacter.h"
+#include "game/principal/PathWaypoint.h"
+#include "game/principal/PrincipalCharacter.h"
 
 namespace PathSearchOracle
 {

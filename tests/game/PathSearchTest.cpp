@@ -1,7 +1,8 @@
-#include "PathSearchOracle.h"
-#include "PrincipalTestWorld.h"
+#include "game/Skarnet.h"
+#include "tests/game/PathSearchOracle.h"
+#include "tests/game/PrincipalTestWorld.h"
 
-#include "object/FunctionParams.h"
+#include "engine/object/FunctionParams.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,11 @@
 // What the player tests share: a world with a possessed Tibbet character, the pawn Blueprint's bomb
 // class, and reflected access to the character's fields as the Blueprint has it.
 
-#include "gameplay/PlayerController.h"
-#include "object/FunctionParams.h"
-#include "player/StinkBomb.h"
-#include "player/TibbetCharacter.h"
+#include "engine/gameplay/PlayerController.h"
+#include "engine/object/FunctionParams.h"
+#include "game/Skarnet.h"
+#include "game/player/StinkBomb.h"
+#include "game/player/TibbetCharacter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "PrincipalTestWorld.h"
+#include "game/Skarnet.h"
+#include "tests/game/PrincipalTestWorld.h"
 
 #include <gtest/gtest.h>
 

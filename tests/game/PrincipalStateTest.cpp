@@ -1,7 +1,8 @@
-#include "PrincipalTestWorld.h"
+#include "game/Skarnet.h"
+#include "tests/game/PrincipalTestWorld.h"
 
-#include "principal/ChaseState.h"
-#include "principal/WanderState.h"
+#include "game/principal/ChaseState.h"
+#include "game/principal/WanderState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "PrincipalTestWorld.h"
+#include "tests/game/PrincipalTestWorld.h"
+#include "game/Skarnet.h"
 
 IMPLEMENT_CLASS(ARecordingPrincipal, "/Script/SkarnetTests", "RecordingPrincipal", nullptr, CLASS_None)
 void ARecordingPrincipal::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -3,10 +3,10 @@
 // A small world for the principal's tests: waypoints with a place, principals that record what they
 // feed their movement, and the player to chase.
 
-#include "player/TibbetCharacter.h"
-#include "principal/PathWaypoint.h"
-#include "principal/PrincipalCharacter.h"
-#include "principal/PrincipalStateMachine.h"
+#include "game/player/TibbetCharacter.h"
+#include "game/principal/PathWaypoint.h"
+#include "game/principal/PrincipalCharacter.h"
+#include "game/principal/PrincipalStateMachine.h"
 
 #include <gtest/gtest.h>
 

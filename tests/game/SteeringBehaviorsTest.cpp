@@ -1,6 +1,6 @@
-#include "principal/SteeringBehaviors.h"
+#include "game/principal/SteeringBehaviors.h"
 
-#include "object/FunctionParams.h"
+#include "engine/object/FunctionParams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "BalloonSmokeActor.h"
-#include "PlayerTestSupport.h"
+#include "game/BalloonSmokeActor.h"
+#include "game/Skarnet.h"
+#include "tests/game/PlayerTestSupport.h"
 
-#include "commands/ClassCatalog.h"
-#include "world/StaticBoxActor.h"
+#include "engine/world/StaticBoxActor.h"
+#include "sim/commands/ClassCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/ContentRegistry.h"
+#include "engine/runtime/ContentRegistry.h"
 
 // The pawn Blueprint the game mode looks for, as the game's content provides it. Registered before the
 // engine starts, as assets are on disk before the game runs.

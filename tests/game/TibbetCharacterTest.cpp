@@ -1,7 +1,8 @@
-#include "BalloonSmokeActor.h"
-#include "PlayerTestSupport.h"
+#include "game/BalloonSmokeActor.h"
+#include "game/Skarnet.h"
+#include "tests/game/PlayerTestSupport.h"
 
-#include "commands/ClassCatalog.h"
+#include "sim/commands/ClassCatalog.h"
 
 #include <gtest/gtest.h>
 

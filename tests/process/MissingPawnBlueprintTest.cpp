@@ -1,9 +1,10 @@
 // A process whose content has no pawn Blueprint. The class finder lives for the whole process, so this
 // case runs in a program of its own.
 
-#include "TibbetGameMode.h"
-#include "runtime/ConstructorHelpers.h"
-#include "runtime/EngineLoop.h"
+#include "engine/runtime/ConstructorHelpers.h"
+#include "engine/runtime/EngineLoop.h"
+#include "game/Skarnet.h"
+#include "game/TibbetGameMode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "io/AtomicFile.h"
-#include "io/ReadFile.h"
+#include "sim/io/AtomicFile.h"
+#include "sim/io/ReadFile.h"
 
 #include <gtest/gtest.h>
 

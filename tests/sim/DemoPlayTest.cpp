@@ -1,8 +1,8 @@
 // The demo level, played by the program as a player would: the story its trace must tell, and the
 // same bytes on every run.
 
-#include "SkarnetProcess.h"
-#include "TraceEvents.h"
+#include "tests/sim/SkarnetProcess.h"
+#include "tests/sim/TraceEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "io/JsonReader.h"
+#include "sim/io/JsonReader.h"
 
 #include <gtest/gtest.h>
 

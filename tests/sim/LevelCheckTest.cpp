@@ -1,7 +1,7 @@
-#include "LevelTestSupport.h"
+#include "tests/sim/LevelTestSupport.h"
 
-#include "check/LevelCheck.h"
-#include "commands/Commands.h"
+#include "sim/check/LevelCheck.h"
+#include "sim/commands/Commands.h"
 
 #include <gtest/gtest.h>
 

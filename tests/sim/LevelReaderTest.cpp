@@ -1,4 +1,4 @@
-#include "LevelTestSupport.h"
+#include "tests/sim/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
 

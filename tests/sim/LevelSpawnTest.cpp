@@ -1,14 +1,14 @@
-#include "LevelTestSupport.h"
+#include "tests/sim/LevelTestSupport.h"
 
-#include "SkarnetGameMode.h"
-#include "TibbetGameMode.h"
-#include "gameplay/GameMode.h"
-#include "level/LevelSpawn.h"
-#include "player/TibbetCharacter.h"
-#include "principal/PathWaypoint.h"
-#include "principal/PrincipalCharacter.h"
-#include "world/StaticBoxActor.h"
-#include "world/World.h"
+#include "engine/gameplay/GameMode.h"
+#include "engine/world/StaticBoxActor.h"
+#include "engine/world/World.h"
+#include "game/SkarnetGameMode.h"
+#include "game/TibbetGameMode.h"
+#include "game/player/TibbetCharacter.h"
+#include "game/principal/PathWaypoint.h"
+#include "game/principal/PrincipalCharacter.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LevelTestSupport.h"
+#include "tests/sim/LevelTestSupport.h"
 
-#include "content/ContentBehaviors.h"
+#include "sim/content/ContentBehaviors.h"
 
 #include <gtest/gtest.h>
 

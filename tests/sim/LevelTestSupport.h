@@ -3,7 +3,7 @@
 // Shared by the level tests: reading inline levels with a marked place, the test level files, and
 // finding a diagnostic by its JSON path.
 
-#include "level/LevelReader.h"
+#include "sim/level/LevelReader.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "LevelTestSupport.h"
+#include "tests/sim/LevelTestSupport.h"
 
-#include "level/LevelSpawn.h"
+#include "sim/level/LevelSpawn.h"
 
 #include <gtest/gtest.h>
 

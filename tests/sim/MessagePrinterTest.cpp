@@ -1,4 +1,4 @@
-#include "play/MessagePrinter.h"
+#include "sim/play/MessagePrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // `skarnet play` as a player runs it: exit codes, colour, output files that cannot be written.
 
-#include "SkarnetProcess.h"
-#include "TraceEvents.h"
+#include "tests/sim/SkarnetProcess.h"
+#include "tests/sim/TraceEvents.h"
 
-#include "commands/PlayCommand.h"
+#include "sim/commands/PlayCommand.h"
 
 #include <gtest/gtest.h>
 

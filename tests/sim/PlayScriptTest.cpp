@@ -1,8 +1,8 @@
 // A level's script drives the player through the player controller, and sets properties, each at the
 // first frame that starts at or after its time.
 
-#include "SkarnetProcess.h"
-#include "TraceEvents.h"
+#include "tests/sim/SkarnetProcess.h"
+#include "tests/sim/TraceEvents.h"
 
 #include <gtest/gtest.h>
 

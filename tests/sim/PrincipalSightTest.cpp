@@ -1,17 +1,18 @@
 // The principal Blueprint's graph: its sight cone raises SeesPlayer, a stink bomb's hit raises
 // ShouldStun for a while.
 
-#include "content/ContentBehaviors.h"
+#include "game/Skarnet.h"
+#include "sim/content/ContentBehaviors.h"
 
-#include "gameplay/CharacterMovementComponent.h"
-#include "player/StinkBomb.h"
-#include "player/TibbetCharacter.h"
-#include "principal/PrincipalCharacter.h"
-#include "runtime/ContentRegistry.h"
-#include "world/ActorScript.h"
-#include "world/HitResult.h"
-#include "world/StaticBoxActor.h"
-#include "world/World.h"
+#include "engine/gameplay/CharacterMovementComponent.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "engine/world/ActorScript.h"
+#include "engine/world/HitResult.h"
+#include "engine/world/StaticBoxActor.h"
+#include "engine/world/World.h"
+#include "game/player/StinkBomb.h"
+#include "game/player/TibbetCharacter.h"
+#include "game/principal/PrincipalCharacter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SkarnetProcess.h"
+#include "tests/sim/SkarnetProcess.h"
 
 #include <algorithm>
 #include <cerrno>

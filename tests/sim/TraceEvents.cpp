@@ -1,4 +1,4 @@
-#include "TraceEvents.h"
+#include "tests/sim/TraceEvents.h"
 
 #include <cmath>
 #include <sstream>

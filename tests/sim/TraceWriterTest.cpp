@@ -1,8 +1,8 @@
-#include "play/TraceWriter.h"
+#include "sim/play/TraceWriter.h"
 
-#include "SkarnetProcess.h"
+#include "tests/sim/SkarnetProcess.h"
 
-#include "runtime/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

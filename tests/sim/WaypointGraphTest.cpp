@@ -1,7 +1,7 @@
-#include "LevelTestSupport.h"
+#include "tests/sim/LevelTestSupport.h"
 
-#include "check/WaypointGraph.h"
-#include "runtime/ContentRegistry.h"
+#include "engine/runtime/ContentRegistry.h"
+#include "sim/check/WaypointGraph.h"
 
 #include <gtest/gtest.h>
 

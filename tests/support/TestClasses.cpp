@@ -1,4 +1,4 @@
-#include "support/TestClasses.h"
+#include "tests/support/TestClasses.h"
 
 IMPLEMENT_CLASS(UTestComponent, "/Script/SkarnetTests", "TestComponent", nullptr, CLASS_None)
 void UTestComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}

@@ -2,7 +2,7 @@
 
 // Small classes the engine tests reflect, registered in their own package like a second module.
 
-#include "EngineMinimal.h"
+#include "engine/EngineMinimal.h"
 
 #include <functional>
 #include <string>

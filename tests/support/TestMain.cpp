@@ -1,4 +1,4 @@
-#include "runtime/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
 
 #include <gtest/gtest.h>
 
