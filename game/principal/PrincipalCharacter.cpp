@@ -73,7 +73,7 @@ bool APrincipalCharacter::IsInArrivalSquare(const FVector& Position, const FVect
 {
     const float DX = Position.X - Point.X;
     const float DY = Position.Y - Point.Y;
-    return -50.0f <= DX && DX <= 50.0f && -50.0f <= DY && DY <= 50.0f;
+    return -ArrivalHalfSide <= DX && DX <= ArrivalHalfSide && -ArrivalHalfSide <= DY && DY <= ArrivalHalfSide;
 }
 
 void APrincipalCharacter::BeginPlay()

@@ -40,8 +40,11 @@ class APrincipalCharacter : public ACharacter
     UFUNCTION()
     TArray<APathWaypoint*> GetShortestPath();
 
-    /// Whether Position lies in the 100 by 100 square around Point: X and Y differences in
-    /// [-50, 50] cm, height ignored. A difference that is not a number is outside.
+    /// Half the side of the arrival square: a principal is at a point once both its X and its Y are
+    /// within this of the point's. [cm]
+    static constexpr float ArrivalHalfSide = 50.0f;
+    /// Whether Position lies in the arrival square around Point: X and Y differences in
+    /// [-ArrivalHalfSide, ArrivalHalfSide], height ignored. A difference that is not a number is outside.
     static bool IsInArrivalSquare(const FVector& Position, const FVector& Point);
 
     /// Not read by the module; Blueprint sight logic uses it. [degrees]

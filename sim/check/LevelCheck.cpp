@@ -1,6 +1,7 @@
 #include "sim/check/LevelCheck.h"
 
 #include "engine/runtime/ContentRegistry.h"
+#include "game/principal/PrincipalCharacter.h"
 #include "sim/check/WaypointGraph.h"
 #include "sim/content/ContentBehaviors.h"
 #include "sim/content/InputSettings.h"
@@ -237,29 +238,32 @@ private:
     {
         const FVector StartLocation = Graph.GetWaypoints()[static_cast<size_t>(Start.Waypoint)].Location;
         const FVector GoalLocation = Graph.GetWaypoints()[static_cast<size_t>(Goal.Waypoint)].Location;
+        const std::string HalfSide = Number(APrincipalCharacter::ArrivalHalfSide);
         if (Start.Waypoint == Goal.Waypoint)
         {
             Add(ESeverity::Error, Goal.Value->Where, Principal.Name,
                 "found Goal equal to Start " + Quoted(NameOf(Start.Waypoint)) +
-                    ", expected two waypoints more than 50 units apart on X or Y: at the goal the principal "
+                    ", expected two waypoints more than " + HalfSide +
+                    " units apart on X or Y: at the goal the principal "
                     "would "
                     "swap the ends and search again every frame");
             return;
         }
-        if (IsInArrivalSquare(StartLocation, GoalLocation))
+        if (APrincipalCharacter::IsInArrivalSquare(StartLocation, GoalLocation))
         {
             Add(ESeverity::Error, Goal.Value->Where, Principal.Name,
                 "found Goal " + Quoted(NameOf(Goal.Waypoint)) + " at " + Describe(GoalLocation) +
-                    " within the 50-unit arrival square of Start " + Quoted(NameOf(Start.Waypoint)) + " at " +
-                    Describe(StartLocation) +
-                    ", expected them more than 50 units apart on X or Y: the ends would swap every frame");
+                    " within the " + HalfSide + "-unit arrival square of Start " +
+                    Quoted(NameOf(Start.Waypoint)) + " at " + Describe(StartLocation) +
+                    ", expected them more than " + HalfSide +
+                    " units apart on X or Y: the ends would swap every frame");
             return;
         }
-        if (IsInArrivalSquare(Principal.Location, GoalLocation))
+        if (APrincipalCharacter::IsInArrivalSquare(Principal.Location, GoalLocation))
         {
             Add(ESeverity::Error, Principal.LocationWhere, Principal.Name,
-                "found the principal at " + Describe(Principal.Location) +
-                    ", within the 50-unit arrival square of its Goal " + Quoted(NameOf(Goal.Waypoint)) +
+                "found the principal at " + Describe(Principal.Location) + ", within the " + HalfSide +
+                    "-unit arrival square of its Goal " + Quoted(NameOf(Goal.Waypoint)) +
                     ", expected it placed away from its Goal: it would reach the Goal before taking any "
                     "waypoint, "
                     "and the swap of the ends would leave Start empty");

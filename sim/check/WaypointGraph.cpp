@@ -9,8 +9,6 @@
 
 namespace
 {
-/// Half the side of the square within which a principal counts as at a point. [world units]
-constexpr float ArrivalHalfSide = 50.0f;
 /// Content parents deeper than this are a loop (reported elsewhere).
 constexpr int MaxContentDepth = 32;
 /// Coordinates smaller than this share one place key. Two floats whose difference squares to zero
@@ -252,11 +250,4 @@ FSearchOutcome FWaypointGraph::RunSearch(int Start, int Goal)
     }
     Outcome.bGoalDiscovered = DiscoveredMark[static_cast<size_t>(Goal)] == Current;
     return Outcome;
-}
-
-bool IsInArrivalSquare(const FVector& A, const FVector& B)
-{
-    const float DX = A.X - B.X;
-    const float DY = A.Y - B.Y;
-    return DX >= -ArrivalHalfSide && DX <= ArrivalHalfSide && DY >= -ArrivalHalfSide && DY <= ArrivalHalfSide;
 }

@@ -100,6 +100,3 @@ private:
     std::vector<uint32_t> AtGoalMark;
     uint32_t Mark = 0;
 };
-
-/// Within the arrival square: X and Y differences both within [-50, 50] world units; height ignored.
-bool IsInArrivalSquare(const FVector& A, const FVector& B);
