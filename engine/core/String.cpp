@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ostream>
+#include <version>
 
 namespace
 {
@@ -39,13 +40,25 @@ bool FormatPlainFixed(const char* Format, va_list Args, std::string& Out)
             Out.push_back('%');
             continue;
         }
+        const double Value = va_arg(Args, double);
+#if defined(__cpp_lib_to_chars)
         const auto Result =
-            std::to_chars(Digits, Digits + sizeof(Digits), va_arg(Args, double), std::chars_format::fixed, 6);
+            std::to_chars(Digits, Digits + sizeof(Digits), Value, std::chars_format::fixed, 6);
         if (Result.ec != std::errc())
         {
             return false;
         }
         Out.append(Digits, Result.ptr);
+#else
+        // A C++ library without floating-point to_chars (emscripten's libc++): the C library's "%f" gives
+        // the same characters, only slower.
+        const int Written = std::snprintf(Digits, sizeof(Digits), "%f", Value);
+        if (Written < 0 || static_cast<size_t>(Written) >= sizeof(Digits))
+        {
+            return false;
+        }
+        Out.append(Digits, static_cast<size_t>(Written));
+#endif
     }
     return true;
 }

@@ -3,8 +3,9 @@
 #include "engine/object/Class.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <tuple>
 
 namespace
@@ -24,7 +25,11 @@ const FPropertyValueDesc* FindIn(const std::vector<FPropertyValueDesc>& Values, 
 
 uint32_t PlaceBits(float Coordinate)
 {
-    return std::bit_cast<uint32_t>(std::fabs(Coordinate) < TinyCoordinate ? 0.0f : Coordinate);
+    // memcpy rather than std::bit_cast, which emscripten's libc++ does not have.
+    const float Kept = std::fabs(Coordinate) < TinyCoordinate ? 0.0f : Coordinate;
+    uint32_t Bits = 0;
+    std::memcpy(&Bits, &Kept, sizeof(Bits));
+    return Bits;
 }
 
 using FPlaceKey = std::tuple<uint32_t, uint32_t, uint32_t>;

@@ -64,7 +64,7 @@ CLI::App* Skarnet::AddPlayCommand(CLI::App& App, FPlayCommandLine& Line)
         Play->add_option("--seconds", Line.Seconds, "Game seconds to play (the level's own by default)")
             ->check(CLI::Validator([](std::string& T) { return FiniteAtLeast(T, 0.0, false); }, "S>=0"));
     CLI::Option* Frames = Play->add_option("--frames", Line.Frames, "Frames to play")
-                              ->check(CLI::Range(0L, 1L << 40).description("FRAMES>=0"));
+                              ->check(CLI::Range(int64{0}, int64{1} << 40).description("FRAMES>=0"));
     Seconds->excludes(Frames);
     Play->add_option("--dt", Line.Step, "Seconds per frame (the level's step by default)")
         ->check(CLI::Validator([](std::string& T) { return FiniteAtLeast(T, 0.0, true); }, "SECONDS>0"));

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
+#include <version>
 
 namespace
 {
@@ -718,8 +722,7 @@ private:
             }
         }
         double Real = 0.0;
-        const auto Result = std::from_chars(First, Last, Real);
-        if (Result.ec == std::errc{})
+        if (ReadDouble(First, Last, Real))
         {
             Out = Real;
             return true;
@@ -735,6 +738,25 @@ private:
         return true;
     }
 
+    /// The nearest double; false when the number is beyond a double's range either way.
+    static bool ReadDouble(const char* First, const char* Last, double& Out)
+    {
+#if defined(__cpp_lib_to_chars)
+        return std::from_chars(First, Last, Out).ec == std::errc{};
+#else
+        // A C++ library without floating-point from_chars (emscripten's libc++): strtod rounds the
+        // same way; what from_chars calls out of range is an infinity, or a zero from nonzero digits.
+        const std::string Copy(First, Last);
+        Out = std::strtod(Copy.c_str(), nullptr);
+        if (std::isinf(Out))
+        {
+            return false;
+        }
+        const size_t Mark = Copy.find_first_of("eE");
+        return Out != 0.0 || Copy.substr(0, Mark).find_first_of("123456789") == std::string::npos;
+#endif
+    }
+
     /// Whether a number that a double cannot hold was too small rather than too large. Only the
     /// sign of its decimal exponent matters, since a double covers about 1e-324 to 1e308.
     static bool IsMagnitudeBelowOne(std::string_view Number, size_t IntegerDigits)
@@ -745,14 +767,14 @@ private:
         std::int64_t Magnitude = 0;
         if (Number[Sign] != '0')
         {
-            Magnitude = static_cast<std::int64_t>(std::min<size_t>(IntegerDigits, Saturation)) - 1;
+            Magnitude = std::min(static_cast<std::int64_t>(IntegerDigits), Saturation) - 1;
         }
         else
         {
             // 0.000ddd: the first nonzero digit sits one place further down than the zeros before it.
             const size_t Fraction = Sign + 2;
             const size_t FirstNonZero = Number.find_first_not_of('0', Fraction);
-            Magnitude = -static_cast<std::int64_t>(std::min<size_t>(FirstNonZero - Fraction, Saturation)) - 1;
+            Magnitude = -std::min(static_cast<std::int64_t>(FirstNonZero - Fraction), Saturation) - 1;
         }
         const size_t ExponentMark = Number.find_first_of("eE");
         std::int64_t Exponent = 0;
