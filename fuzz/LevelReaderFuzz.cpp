@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     const std::string_view Text(reinterpret_cast<const char*>(Data), Size);
     const FLevelReadResult Result = ReadLevelText(Text, "fuzz.json");
-    FUZZ_CHECK(Result.ExitCode == 0 || Result.ExitCode == LevelExitDataError);
+    FUZZ_CHECK(Result.ExitCode == 0 || Result.ExitCode == Skarnet::ExitDataError);
     FUZZ_CHECK((Result.ExitCode == 0) == Result.Diagnostics.empty());
     FUZZ_CHECK(Result.Diagnostics.size() <= MaxLevelDiagnostics + 1);
     for (const FLevelDiagnostic& Fault : Result.Diagnostics)

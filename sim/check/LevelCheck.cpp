@@ -44,15 +44,16 @@ struct FPatrolEnd
 class FLevelChecker
 {
 public:
-    explicit FLevelChecker(const FLevelDesc& InLevel)
+    FLevelChecker(const FLevelDesc& InLevel, FDiagnosticSink& InSink)
         : Level(InLevel), Classes(InLevel), WaypointClass(FindNativeClass("PathWaypoint")),
-          PrincipalClass(FindNativeClass("PrincipalCharacter")), Graph(InLevel, Classes, WaypointClass)
+          PrincipalClass(FindNativeClass("PrincipalCharacter")), Graph(InLevel, Classes, WaypointClass),
+          Sink(InSink)
     {
     }
 
-    std::vector<FLevelDiagnostic> Run()
+    void Run()
     {
-        Diagnostics = ValidateLevel(Level);
+        ValidateLevel(Level, Sink);
         for (const FPropertyScript& Change : Level.PropertyChanges)
         {
             if (Change.Property.Name == "Player" && !Change.Property.Value.is_null())
@@ -69,17 +70,9 @@ public:
                 CheckPrincipal(Actor);
             }
         }
-        SortAndCapDiagnostics(Diagnostics);
-        return std::move(Diagnostics);
     }
 
 private:
-    void Add(ESeverity Severity, const FLevelSourceRef& Where, const std::string& Actor,
-             const std::string& Message)
-    {
-        Diagnostics.push_back({Severity, Level.File, Where, Actor, Message});
-    }
-
     const std::string& NameOf(int Waypoint) const
     {
         return Graph.GetWaypoints()[static_cast<size_t>(Waypoint)].Actor->Name;
@@ -97,30 +90,30 @@ private:
             {
                 std::string Pointer = JsonPointerAppend(Content.Where.Pointer, "settings");
                 Pointer = Fault.Key.empty() ? Pointer : JsonPointerAppend(Pointer, Fault.Key);
-                Add(ESeverity::Error, Level.PlaceOf(Pointer), "", Fault.Message);
+                Sink.Add(ESeverity::Error, Level.PlaceOf(Pointer), "", Fault.Message);
             }
         }
         for (const FAxisScript& Axis : Level.Axes)
         {
             if (!Content::IsAxisName(Axis.Axis))
             {
-                Add(ESeverity::Error, Level.PlaceOf(JsonPointerAppend(Axis.Where.Pointer, "axis")), "",
-                    "found axis " + Quoted(Axis.Axis) +
-                        ", expected an input axis of the project (MoveForward, "
-                        "MoveRight, Turn, LookUp)");
+                Sink.Add(ESeverity::Error, Level.PlaceOf(JsonPointerAppend(Axis.Where.Pointer, "axis")), "",
+                         "found axis " + Quoted(Axis.Axis) +
+                             ", expected an input axis of the project (MoveForward, "
+                             "MoveRight, Turn, LookUp)");
             }
         }
         for (const FActionScript& Action : Level.Actions)
         {
             if (!Content::IsActionName(Action.Action))
             {
-                Add(ESeverity::Error,
-                    Level.PlaceOf(
-                        JsonPointerAppend(Action.Where.Pointer, Action.bPress ? "press" : "release")),
-                    "",
-                    "found action " + Quoted(Action.Action) +
-                        ", expected an input action of the project (Throw, "
-                        "Action, DisAction)");
+                Sink.Add(ESeverity::Error,
+                         Level.PlaceOf(
+                             JsonPointerAppend(Action.Where.Pointer, Action.bPress ? "press" : "release")),
+                         "",
+                         "found action " + Quoted(Action.Action) +
+                             ", expected an input action of the project (Throw, "
+                             "Action, DisAction)");
             }
         }
     }
@@ -135,15 +128,16 @@ private:
             {
                 if (Link.bEmpty)
                 {
-                    Add(ESeverity::Error, Level.PlaceOf(Link.Pointer), Waypoint.Actor->Name,
-                        "found an empty link (null), expected the name of a PathWaypoint: a search that "
-                        "meets "
-                        "this waypoint reads every one of its links");
+                    Sink.Add(ESeverity::Error, Level.PlaceOf(Link.Pointer), Waypoint.Actor->Name,
+                             "found an empty link (null), expected the name of a PathWaypoint: a search that "
+                             "meets "
+                             "this waypoint reads every one of its links");
                 }
             }
             if (!Graph.IsLinkedTo(static_cast<int>(Index)))
             {
-                Add(ESeverity::Warning, Waypoint.Actor->NameWhere, Waypoint.Actor->Name,
+                Sink.Add(
+                    ESeverity::Warning, Waypoint.Actor->NameWhere, Waypoint.Actor->Name,
                     "found no link to waypoint " + Quoted(Waypoint.Actor->Name) +
                         " in any other waypoint's NearbyNodes, expected at least one: no route can lead to "
                         "it");
@@ -162,8 +156,9 @@ private:
             const FLevelSourceRef Where =
                 End.Value ? End.Value->Where
                           : Level.PlaceOf(JsonPointerAppend(Principal.PropertiesWhere.Pointer, End.Property));
-            Add(ESeverity::Error, Where, Principal.Name,
-                (End.Value ? std::string("found null") : "found no " + std::string(End.Property)) + Expected);
+            Sink.Add(ESeverity::Error, Where, Principal.Name,
+                     (End.Value ? std::string("found null") : "found no " + std::string(End.Property)) +
+                         Expected);
             return false;
         }
         // Anything but a waypoint's name is a fault ValidateLevel reported.
@@ -185,11 +180,11 @@ private:
         const FLevelSourceRef Where =
             Player ? Player->Where
                    : Level.PlaceOf(JsonPointerAppend(Principal.PropertiesWhere.Pointer, "Player"));
-        Add(ESeverity::Warning, Where, Principal.Name,
-            std::string(Player ? "found null" : "found no Player") +
-                ", expected the character to chase (\"player\" for the player's pawn): once it sees the "
-                "player, "
-                "the principal would chase no one");
+        Sink.Add(ESeverity::Warning, Where, Principal.Name,
+                 std::string(Player ? "found null" : "found no Player") +
+                     ", expected the character to chase (\"player\" for the player's pawn): once it sees the "
+                     "player, "
+                     "the principal would chase no one");
     }
 
     void CheckPrincipal(const FActorDesc& Principal)
@@ -223,7 +218,8 @@ private:
         {
             if (Other != End.Waypoint && Graph.IsAtLocation(Other, Location))
             {
-                Add(ESeverity::Error, End.Value->Where, Principal.Name,
+                Sink.Add(
+                    ESeverity::Error, End.Value->Where, Principal.Name,
                     "found waypoint " + Quoted(NameOf(Other)) + " at the exact location " +
                         Describe(Location) + " of " + std::string(End.Property) + " " +
                         Quoted(NameOf(End.Waypoint)) +
@@ -241,32 +237,32 @@ private:
         const std::string HalfSide = Number(APrincipalCharacter::ArrivalHalfSide);
         if (Start.Waypoint == Goal.Waypoint)
         {
-            Add(ESeverity::Error, Goal.Value->Where, Principal.Name,
-                "found Goal equal to Start " + Quoted(NameOf(Start.Waypoint)) +
-                    ", expected two waypoints more than " + HalfSide +
-                    " units apart on X or Y: at the goal the principal "
-                    "would "
-                    "swap the ends and search again every frame");
+            Sink.Add(ESeverity::Error, Goal.Value->Where, Principal.Name,
+                     "found Goal equal to Start " + Quoted(NameOf(Start.Waypoint)) +
+                         ", expected two waypoints more than " + HalfSide +
+                         " units apart on X or Y: at the goal the principal "
+                         "would "
+                         "swap the ends and search again every frame");
             return;
         }
         if (APrincipalCharacter::IsInArrivalSquare(StartLocation, GoalLocation))
         {
-            Add(ESeverity::Error, Goal.Value->Where, Principal.Name,
-                "found Goal " + Quoted(NameOf(Goal.Waypoint)) + " at " + Describe(GoalLocation) +
-                    " within the " + HalfSide + "-unit arrival square of Start " +
-                    Quoted(NameOf(Start.Waypoint)) + " at " + Describe(StartLocation) +
-                    ", expected them more than " + HalfSide +
-                    " units apart on X or Y: the ends would swap every frame");
+            Sink.Add(ESeverity::Error, Goal.Value->Where, Principal.Name,
+                     "found Goal " + Quoted(NameOf(Goal.Waypoint)) + " at " + Describe(GoalLocation) +
+                         " within the " + HalfSide + "-unit arrival square of Start " +
+                         Quoted(NameOf(Start.Waypoint)) + " at " + Describe(StartLocation) +
+                         ", expected them more than " + HalfSide +
+                         " units apart on X or Y: the ends would swap every frame");
             return;
         }
         if (APrincipalCharacter::IsInArrivalSquare(Principal.Location, GoalLocation))
         {
-            Add(ESeverity::Error, Principal.LocationWhere, Principal.Name,
-                "found the principal at " + Describe(Principal.Location) + ", within the " + HalfSide +
-                    "-unit arrival square of its Goal " + Quoted(NameOf(Goal.Waypoint)) +
-                    ", expected it placed away from its Goal: it would reach the Goal before taking any "
-                    "waypoint, "
-                    "and the swap of the ends would leave Start empty");
+            Sink.Add(ESeverity::Error, Principal.LocationWhere, Principal.Name,
+                     "found the principal at " + Describe(Principal.Location) + ", within the " + HalfSide +
+                         "-unit arrival square of its Goal " + Quoted(NameOf(Goal.Waypoint)) +
+                         ", expected it placed away from its Goal: it would reach the Goal before taking any "
+                         "waypoint, "
+                         "and the swap of the ends would leave Start empty");
         }
     }
 
@@ -283,11 +279,12 @@ private:
                     : "found no way from Start " + Quoted(NameOf(Start.Waypoint)) + " to Goal " +
                           Quoted(NameOf(Goal.Waypoint)) +
                           " over NearbyNodes, expected one: the search finds no route";
-            Add(ESeverity::Error, Goal.Value->Where, Principal.Name, Message);
+            Sink.Add(ESeverity::Error, Goal.Value->Where, Principal.Name, Message);
         }
         if (Start.Waypoint != Goal.Waypoint && !Graph.Search(Goal.Waypoint, Start.Waypoint).bEnds)
         {
-            Add(ESeverity::Error, Start.Value->Where, Principal.Name,
+            Sink.Add(
+                ESeverity::Error, Start.Value->Where, Principal.Name,
                 "found no way back from Goal " + Quoted(NameOf(Goal.Waypoint)) + " to Start " +
                     Quoted(NameOf(Start.Waypoint)) +
                     " over NearbyNodes, expected one: at the goal the principal searches back to its start, "
@@ -305,10 +302,10 @@ private:
         const FWaypoint& Waypoint = Graph.GetWaypoints()[static_cast<size_t>(End.Waypoint)];
         const FLevelSourceRef Where =
             Waypoint.LinksValue ? Waypoint.LinksValue->Where : Waypoint.Actor->NameWhere;
-        Add(ESeverity::Warning, Where, Waypoint.Actor->Name,
-            "found no links out of waypoint " + Quoted(Waypoint.Actor->Name) +
-                ", expected at least one: principal " + Quoted(Principal.Name) +
-                " must leave it (it is its " + End.Property + ")");
+        Sink.Add(ESeverity::Warning, Where, Waypoint.Actor->Name,
+                 "found no links out of waypoint " + Quoted(Waypoint.Actor->Name) +
+                     ", expected at least one: principal " + Quoted(Principal.Name) +
+                     " must leave it (it is its " + End.Property + ")");
     }
 
     const FLevelDesc& Level;
@@ -316,14 +313,21 @@ private:
     const UClass* WaypointClass;
     const UClass* PrincipalClass;
     FWaypointGraph Graph;
-    std::vector<FLevelDiagnostic> Diagnostics;
+    FDiagnosticSink& Sink;
     std::set<int> WarnedDeadEnds;
     /// Actors to which the script gives a Player; the views point into the level's script.
     std::unordered_set<std::string_view> ScriptedPlayers;
 };
 } // namespace
 
+void CheckLevel(const FLevelDesc& Level, FDiagnosticSink& Sink)
+{
+    FLevelChecker(Level, Sink).Run();
+}
+
 std::vector<FLevelDiagnostic> CheckLevel(const FLevelDesc& Level)
 {
-    return FLevelChecker(Level).Run();
+    FDiagnosticSink Sink(Level.File);
+    CheckLevel(Level, Sink);
+    return Sink.Sorted();
 }

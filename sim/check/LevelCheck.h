@@ -18,5 +18,7 @@
 
 #include <vector>
 
-/// In the order of their places in the file, at most MaxLevelDiagnostics (and one that says so).
+/// Adds the findings to Sink, ValidateLevel's first.
+void CheckLevel(const FLevelDesc& Level, FDiagnosticSink& Sink);
+/// The same, sorted and capped (FDiagnosticSink::Sorted).
 std::vector<FLevelDiagnostic> CheckLevel(const FLevelDesc& Level);

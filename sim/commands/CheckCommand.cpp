@@ -24,13 +24,13 @@ nlohmann::ordered_json ToJson(const FLevelDiagnostic& Diagnostic)
 {
     const bool bPlaced = Diagnostic.Where.Pos.Line > 0;
     return {
-        {"severity", Diagnostic.Severity == ESeverity::Error ? "error" : "warning"},
+        {"severity", SeverityName(Diagnostic.Severity)},
         {"line", bPlaced ? nlohmann::ordered_json(Diagnostic.Where.Pos.Line) : nlohmann::ordered_json()},
         {"column", bPlaced ? nlohmann::ordered_json(Diagnostic.Where.Pos.Column) : nlohmann::ordered_json()},
         {"path", Diagnostic.Where.Pointer},
         {"actor",
          Diagnostic.Actor.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(Diagnostic.Actor)},
-        {"message", Diagnostic.Message}};
+        {"message", Diagnostic.Text()}};
 }
 
 void Report(const std::string& File, const std::vector<FLevelDiagnostic>& Diagnostics, bool bJson,

@@ -4,6 +4,8 @@
 // fault found later in a level's meaning can be reported at the same FILE:LINE:COLUMN as a fault in
 // its syntax. nlohmann-json keeps no positions, hence a parser of our own that builds its values.
 
+#include "sim/io/SourcePos.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -13,18 +15,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-/// A place in a text. Line and Column are 1-based; Column counts UTF-8 code points from the start of
-/// the line (a tab is one), so that editors agree with it. Offset counts bytes from the start of the
-/// text. A leading byte order mark is skipped by the reader and takes no column.
-struct FSourcePos
-{
-    int Line = 1;
-    int Column = 1;
-    size_t Offset = 0;
-
-    friend bool operator==(const FSourcePos&, const FSourcePos&) = default;
-};
 
 enum class EJsonErrorKind
 {

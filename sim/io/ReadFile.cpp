@@ -12,23 +12,22 @@ namespace
 /// Bytes asked of each read(); a level of a few megabytes takes a handful.
 constexpr size_t ReadChunk = 1 << 16;
 
-std::string Reason(const char* What, const std::string& Path, int Error)
+std::string Reason(const char* What, int Error)
 {
-    return std::string(What) + " '" + Path + "': " + std::strerror(Error);
+    return std::string(What) + ": " + std::strerror(Error);
 }
 
-EReadResult ReadOpenFile(int Descriptor, const std::string& Path, std::string& OutContents,
-                         std::string& OutError)
+EReadResult ReadOpenFile(int Descriptor, std::string& OutContents, std::string& OutError)
 {
     struct stat Status = {};
     if (fstat(Descriptor, &Status) != 0)
     {
-        OutError = Reason("cannot examine", Path, errno);
+        OutError = Reason("cannot examine", errno);
         return EReadResult::Unreadable;
     }
     if (S_ISDIR(Status.st_mode))
     {
-        OutError = Reason("cannot read", Path, EISDIR);
+        OutError = Reason("cannot read", EISDIR);
         return EReadResult::Unreadable;
     }
     if (S_ISREG(Status.st_mode))
@@ -50,7 +49,7 @@ EReadResult ReadOpenFile(int Descriptor, const std::string& Path, std::string& O
             {
                 continue;
             }
-            OutError = Reason("cannot read", Path, errno);
+            OutError = Reason("cannot read", errno);
             return EReadResult::Unreadable;
         }
         OutContents.append(Buffer, static_cast<size_t>(Count));
@@ -67,10 +66,10 @@ EReadResult ReadWholeFile(const std::string& Path, std::string& OutContents, std
     if (Descriptor < 0)
     {
         const int Error = errno;
-        OutError = Reason("cannot open", Path, Error);
+        OutError = Reason("cannot open", Error);
         return Error == ENOENT || Error == ENOTDIR ? EReadResult::NotFound : EReadResult::Unreadable;
     }
-    const EReadResult Result = ReadOpenFile(Descriptor, Path, OutContents, OutError);
+    const EReadResult Result = ReadOpenFile(Descriptor, OutContents, OutError);
     close(Descriptor);
     if (Result != EReadResult::Ok)
     {

@@ -12,5 +12,6 @@ enum class EReadResult
 };
 
 /// Reads the whole file at Path into OutContents. On failure OutContents is left empty and OutError
-/// says why, naming the path, e.g. "cannot open 'levels/a.json': No such file or directory".
+/// says why, without the path (the caller names the file once): "cannot open: No such file or
+/// directory".
 EReadResult ReadWholeFile(const std::string& Path, std::string& OutContents, std::string& OutError);

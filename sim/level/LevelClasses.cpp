@@ -201,11 +201,6 @@ std::string NearestName(const std::string& Name, const std::vector<std::string>&
     return Best;
 }
 
-std::string DidYouMean(const std::string& Suggestion)
-{
-    return Suggestion.empty() ? "" : "; did you mean \"" + Suggestion + "\"?";
-}
-
 std::string WhyNotPlaceable(const FLevelClass& Class)
 {
     if (!Class.IsChildOf(AActor::StaticClass()))

@@ -54,8 +54,5 @@ private:
 /// The name in Candidates nearest to Name by edit distance, if it is near enough to be a slip.
 std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates);
 
-/// "; did you mean \"Goal\"?" to end a parenthesis with, or "" without a suggestion.
-std::string DidYouMean(const std::string& Suggestion);
-
 /// Why a class cannot be placed in a level ("" when it can): not an actor, abstract, not placeable.
 std::string WhyNotPlaceable(const FLevelClass& Class);

@@ -38,6 +38,7 @@
 // they cannot refer to actors.
 
 #include "sim/io/JsonReader.h"
+#include "sim/level/Diagnostics.h"
 
 #include "engine/core/CoreMinimal.h"
 
@@ -46,15 +47,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-/// Where a value of the level file stands.
-struct FLevelSourceRef
-{
-    /// Line 0: no place in the text (the file could not be read).
-    FSourcePos Pos;
-    /// JSON Pointer of the value, e.g. "/actors/3/properties/Goal"; "" for the whole document.
-    std::string Pointer;
-};
 
 struct FPropertyValueDesc
 {
@@ -155,38 +147,5 @@ struct FLevelDesc
 /// The game mode a level gets when it names none.
 inline constexpr const char* DefaultLevelGameMode = "TibbetGameMode";
 
-/// One fault found in a level.
-struct FLevelDiagnostic
-{
-    enum class ESeverity
-    {
-        Error,
-        Warning,
-    };
-    ESeverity Severity = ESeverity::Error;
-    std::string File;
-    FLevelSourceRef Where;
-    /// The actor concerned, or "".
-    std::string Actor;
-    /// What was found, what was expected.
-    std::string Message;
-
-    /// "FILE:LINE:COLUMN: error: MESSAGE (JSON path, actor NAME)"; the parenthesis names only what is
-    /// known, and a fault without a place in the text reads "FILE: error: MESSAGE".
-    std::string Format() const;
-};
-
 /// A number that a 32-bit float holds as a finite value; the level's numbers all become floats.
 bool IsFiniteAsFloat(const nlohmann::json& Value);
-
-/// A level reports at most this many faults (and one more that says so); the rest would bury the
-/// first ones.
-inline constexpr size_t MaxLevelDiagnostics = 100;
-
-/// Puts faults in the order of their places in the file (the order of finding among equals) and keeps
-/// the first MaxLevelDiagnostics.
-void SortAndCapDiagnostics(std::vector<FLevelDiagnostic>& Diagnostics);
-
-/// Faults of one kind in a list.
-size_t CountDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics,
-                        FLevelDiagnostic::ESeverity Severity);

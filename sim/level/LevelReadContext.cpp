@@ -59,8 +59,9 @@ std::string DescribeJsonValue(const nlohmann::json& Value)
     }
 }
 
-FLevelReadContext::FLevelReadContext(const FJsonDocument& InDocument, FLevelReadResult& InResult)
-    : Document(InDocument), Result(InResult)
+FLevelReadContext::FLevelReadContext(const FJsonDocument& InDocument, FLevelDesc& InLevel,
+                                     FDiagnosticSink& InSink)
+    : Document(InDocument), Level(InLevel), Sink(InSink)
 {
 }
 
@@ -76,23 +77,7 @@ FLevelSourceRef FLevelReadContext::KeyRef(const std::string& Pointer) const
 
 void FLevelReadContext::Fault(const FLevelSourceRef& Where, const std::string& Message)
 {
-    Result.ExitCode = LevelExitDataError;
-    const size_t Count = Result.Diagnostics.size();
-    if (Count > MaxLevelDiagnostics)
-    {
-        return;
-    }
-    FLevelDiagnostic Diagnostic;
-    Diagnostic.File = Result.Level.File;
-    Diagnostic.Where = Where;
-    Diagnostic.Actor = Actor;
-    Diagnostic.Message = Message;
-    if (Count == MaxLevelDiagnostics)
-    {
-        Diagnostic.Message = "found more than " + std::to_string(MaxLevelDiagnostics) +
-                             " faults, expected fewer: stopped reading here";
-    }
-    Result.Diagnostics.push_back(std::move(Diagnostic));
+    Sink.Error(Where, Actor, Message);
 }
 
 void FLevelReadContext::CheckKeys(const nlohmann::json& Object, const std::string& Pointer,
@@ -228,6 +213,28 @@ bool FLevelReadContext::ReadTime(const nlohmann::json& Value, const std::string&
     return true;
 }
 
+std::string ActorNamedAt(const nlohmann::json& Root, const std::string& Pointer)
+{
+    constexpr std::string_view Actors = "/actors/";
+    if (Pointer.rfind(Actors, 0) != 0 || !Root.is_object())
+    {
+        return "";
+    }
+    const auto List = Root.find("actors");
+    size_t Index = 0;
+    for (size_t At = Actors.size(); At < Pointer.size() && Pointer[At] != '/'; ++At)
+    {
+        Index = Index * 10 + static_cast<size_t>(Pointer[At] - '0');
+    }
+    if (List == Root.end() || !List->is_array() || Index >= List->size() || !(*List)[Index].is_object())
+    {
+        return "";
+    }
+    const auto Name = (*List)[Index].find("name");
+    const bool bNamed =
+        Name != (*List)[Index].end() && Name->is_string() && !Name->get_ref<const std::string&>().empty();
+    return bNamed ? Name->get<std::string>() : "";
+}
 void ReportNumbersBeyondFloat(FLevelReadContext& Context, std::string_view Text, const nlohmann::json& Value,
                               const std::string& Pointer)
 {
@@ -261,6 +268,7 @@ void ReportNumbersBeyondFloat(FLevelReadContext& Context, std::string_view Text,
     const std::string_view Written =
         Text.substr(std::min(Where.Pos.Offset, Text.size()), End - Where.Pos.Offset);
     Context.MarkNotFinite(Pointer);
+    Context.SetActor(ActorNamedAt(Context.GetDocument().Root(), Pointer));
     Context.Fault(Where, "found '" + std::string(Written.empty() ? Value.dump() : Written) +
                              "', expected a finite number (it is beyond the range of a 32-bit float)");
 }

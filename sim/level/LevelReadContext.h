@@ -16,10 +16,10 @@ std::string DescribeJsonValue(const nlohmann::json& Value);
 class FLevelReadContext
 {
 public:
-    FLevelReadContext(const FJsonDocument& InDocument, FLevelReadResult& InResult);
+    FLevelReadContext(const FJsonDocument& InDocument, FLevelDesc& InLevel, FDiagnosticSink& InSink);
 
     const FJsonDocument& GetDocument() const { return Document; }
-    FLevelDesc& GetLevel() { return Result.Level; }
+    FLevelDesc& GetLevel() { return Level; }
 
     /// The place of the value at Pointer (of its nearest enclosing value when the text lacks it).
     FLevelSourceRef Ref(const std::string& Pointer) const;
@@ -29,7 +29,7 @@ public:
     /// The actor that later faults concern ("" for none).
     void SetActor(std::string Name) { Actor = std::move(Name); }
 
-    /// Records an error. Past MaxLevelDiagnostics, one last error says that reading stopped.
+    /// Adds an error about the current actor to the sink.
     void Fault(const FLevelSourceRef& Where, const std::string& Message);
     void Fault(const std::string& Pointer, const std::string& Message) { Fault(Ref(Pointer), Message); }
 
@@ -62,10 +62,15 @@ public:
 
 private:
     const FJsonDocument& Document;
-    FLevelReadResult& Result;
+    FLevelDesc& Level;
+    FDiagnosticSink& Sink;
     std::set<std::string> NotFinite;
     std::string Actor;
 };
+
+/// The name of the actor at "/actors/N" that Pointer lies in, as the reader will read it ("" for none),
+/// for faults found before the actors are read.
+std::string ActorNamedAt(const nlohmann::json& Root, const std::string& Pointer);
 
 /// Every number in Value that a 32-bit float cannot hold is a fault at its place. Text: what was parsed.
 void ReportNumbersBeyondFloat(FLevelReadContext& Context, std::string_view Text, const nlohmann::json& Value,

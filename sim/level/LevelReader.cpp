@@ -127,23 +127,6 @@ public:
         }
     }
 
-    /// Faults found before the actors were read (numbers beyond range) learn their actor here.
-    void NameActors(std::vector<FLevelDiagnostic>& Faults) const
-    {
-        for (FLevelDiagnostic& Fault : Faults)
-        {
-            const std::string& Pointer = Fault.Where.Pointer;
-            const size_t End = Pointer.find('/', std::string_view("/actors/").size());
-            const auto It = Fault.Actor.empty() && Pointer.rfind("/actors/", 0) == 0
-                                ? ActorAt.find(Pointer.substr(0, End))
-                                : ActorAt.end();
-            if (It != ActorAt.end())
-            {
-                Fault.Actor = It->second;
-            }
-        }
-    }
-
 private:
     void ReadSettings(const nlohmann::json& Root)
     {
@@ -254,13 +237,8 @@ private:
         }
         for (size_t Index = 0; Index < List.size(); ++Index)
         {
-            const size_t Before = Level.Actors.size();
             ReadActor(List[Index], JsonPointerAppend("/actors", Index));
             Context.SetActor("");
-            if (Level.Actors.size() > Before && !Level.Actors.back().Name.empty())
-            {
-                ActorAt.emplace(JsonPointerAppend("/actors", Index), Level.Actors.back().Name);
-            }
         }
     }
 
@@ -343,80 +321,59 @@ private:
     FLevelDesc& Level;
     std::map<std::string, FSourcePos> ActorNames;
     std::map<std::string, FSourcePos> ContentPaths;
-    /// "/actors/3" -> the name read there.
-    std::map<std::string, std::string> ActorAt;
 };
 
-void AddTextFault(FLevelReadResult& Result, const FJsonParseError& Error, const std::string& Pointer)
-{
-    FLevelDiagnostic Diagnostic;
-    Diagnostic.File = Result.Level.File;
-    Diagnostic.Where = FLevelSourceRef{Error.Pos, Pointer};
-    Diagnostic.Message = Error.Message;
-    Result.Diagnostics.push_back(std::move(Diagnostic));
-    Result.ExitCode = LevelExitDataError;
-}
 } // namespace
 
 FLevelReadResult ReadLevelText(std::string_view Text, const std::string& FileName)
 {
     FLevelReadResult Result;
     Result.Level.File = FileName;
+    FDiagnosticSink Sink(FileName);
     FLevelParse Parse = ParseLevelJson(Text);
     if (!Parse.Document)
     {
         // Without a document there are no paths to give.
         for (const FJsonParseError& Error : Parse.NotFinite)
         {
-            AddTextFault(Result, Error, "");
+            Sink.Error({Error.Pos, ""}, "", Error.Message);
         }
-        AddTextFault(Result, *Parse.SyntaxError, "");
-        return Result;
+        Sink.Error({Parse.SyntaxError->Pos, ""}, "", Parse.SyntaxError->Message);
     }
-    auto Document = std::make_shared<const FJsonDocument>(std::move(*Parse.Document));
-    Result.Level.Document = Document;
-    FLevelReadContext Context(*Document, Result);
-    for (const FJsonParseError& Error : Parse.NotFinite)
+    else
     {
-        const std::string Pointer = PointerAtOffset(*Document, Error.Pos.Offset);
-        Context.MarkNotFinite(Pointer);
-        Context.Fault(FLevelSourceRef{Error.Pos, Pointer}, Error.Message);
+        auto Document = std::make_shared<const FJsonDocument>(std::move(*Parse.Document));
+        Result.Level.Document = Document;
+        FLevelReadContext Context(*Document, Result.Level, Sink);
+        for (const FJsonParseError& Error : Parse.NotFinite)
+        {
+            const std::string Pointer = PointerAtOffset(*Document, Error.Pos.Offset);
+            Context.MarkNotFinite(Pointer);
+            Context.SetActor(ActorNamedAt(Document->Root(), Pointer));
+            Context.Fault(FLevelSourceRef{Error.Pos, Pointer}, Error.Message);
+        }
+        ReportNumbersBeyondFloat(Context, Text, Document->Root(), "");
+        Context.SetActor("");
+        FLevelRootReader(Context).Read(Document->Root());
     }
-    ReportNumbersBeyondFloat(Context, Text, Document->Root(), "");
-    FLevelRootReader Reader(Context);
-    Reader.Read(Document->Root());
-    Reader.NameActors(Result.Diagnostics);
-    // In the order of the file; the note that reading stopped stays last.
-    auto& Faults = Result.Diagnostics;
-    const auto End =
-        Faults.size() > MaxLevelDiagnostics ? Faults.begin() + MaxLevelDiagnostics : Faults.end();
-    std::stable_sort(Faults.begin(), End,
-                     [](const FLevelDiagnostic& A, const FLevelDiagnostic& B)
-                     { return A.Where.Pos.Offset < B.Where.Pos.Offset; });
+    Result.Diagnostics = Sink.Sorted();
+    Result.ExitCode = Sink.HasErrors() ? Skarnet::ExitDataError : Skarnet::ExitOk;
     return Result;
 }
 
 FLevelReadResult ReadLevelFile(const std::string& Path)
 {
     std::string Text;
-    std::string Error;
-    if (ReadWholeFile(Path, Text, Error) == EReadResult::Ok)
+    std::string Reason;
+    if (ReadWholeFile(Path, Text, Reason) == EReadResult::Ok)
     {
         return ReadLevelText(Text, Path);
     }
-    // The reader names the path in its message; the diagnostic names it in front already.
-    const std::string Named = " '" + Path + "'";
-    if (const size_t At = Error.find(Named); At != std::string::npos)
-    {
-        Error.erase(At, Named.size());
-    }
     FLevelReadResult Result;
     Result.Level.File = Path;
-    FLevelDiagnostic Diagnostic;
-    Diagnostic.File = Path;
-    Diagnostic.Where.Pos.Line = 0;
-    Diagnostic.Message = Error;
-    Result.Diagnostics.push_back(std::move(Diagnostic));
-    Result.ExitCode = LevelExitNoInput;
+    FDiagnosticSink Sink(Path);
+    Sink.Error({FSourcePos{0, 1, 0}, ""}, "", Reason);
+    Result.Diagnostics = Sink.Sorted();
+    Result.ExitCode = Skarnet::ExitNoInput;
     return Result;
 }

@@ -3,22 +3,21 @@
 // Reading a level: text -> FLevelDesc, with every fault of syntax or shape reported at its place.
 // Nothing here needs the engine; what the names mean is checked by ValidateLevel once it runs.
 
+#include "sim/level/Diagnostics.h"
+#include "sim/level/ExitCodes.h"
 #include "sim/level/LevelDesc.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-/// Exit codes of a level that cannot be used (sysexits.h values).
-inline constexpr int LevelExitDataError = 65;
-inline constexpr int LevelExitNoInput = 66;
-
 struct FLevelReadResult
 {
     FLevelDesc Level;
+    /// In the order of the file, capped (FDiagnosticSink::Sorted).
     std::vector<FLevelDiagnostic> Diagnostics;
-    /// 0, or the exit code the faults call for: 66 when the file cannot be read, 65 when it is not a
-    /// level.
+    /// 0, or the exit code the faults call for: Skarnet::ExitNoInput when the file cannot be read,
+    /// Skarnet::ExitDataError when it is not a level.
     int ExitCode = 0;
 };
 

@@ -73,12 +73,6 @@ void ApplyContentDefault(UObject* Object, const std::string& ContentPath, const 
     }
 }
 
-FLevelDiagnostic SpawnError(const FLevelDesc& Level, const FLevelSourceRef& Where, const std::string& Actor,
-                            const std::string& Message)
-{
-    return {FLevelDiagnostic::ESeverity::Error, Level.File, Where, Actor, Message};
-}
-
 void GiveSceneRoot(AActor& Actor, const FVector& Location, const FRotator& Rotation)
 {
     if (Actor.GetRootComponent())
@@ -93,15 +87,13 @@ void GiveSceneRoot(AActor& Actor, const FVector& Location, const FRotator& Rotat
 class FLevelSpawner
 {
 public:
-    FLevelSpawner(const FLevelDesc& InLevel, UWorld* InWorld, FSpawnedLevel& InOut,
-                  std::vector<FLevelDiagnostic>& InErrors)
+    FLevelSpawner(const FLevelDesc& InLevel, UWorld* InWorld, FSpawnedLevel& InOut, FDiagnosticSink& InErrors)
         : Level(InLevel), World(InWorld), Out(InOut), Errors(InErrors)
     {
     }
 
     bool Run()
     {
-        const size_t Before = Errors.size();
         Out.World = World;
         if (!SetupGame())
         {
@@ -111,7 +103,7 @@ public:
         {
             SpawnActor(Actor);
         }
-        if (Errors.size() != Before)
+        if (Errors.HasErrors())
         {
             return false;
         }
@@ -119,7 +111,7 @@ public:
         {
             SetProperties(Actor);
         }
-        return Errors.size() == Before;
+        return !Errors.HasErrors();
     }
 
 private:
@@ -129,10 +121,10 @@ private:
         UClass* ModeClass = StaticLoadClass(AGameMode::StaticClass(), nullptr, FString(Name));
         if (!ModeClass)
         {
-            Errors.push_back(SpawnError(Level, Level.GameModeWhere, "",
-                                        "found \"" + Name +
-                                            "\", expected a game mode class that can be loaded "
-                                            "(content must be registered before the engine starts)"));
+            Errors.Error(Level.GameModeWhere, "",
+                         "found \"" + Name +
+                             "\", expected a game mode class that can be loaded (content must be registered "
+                             "before the engine starts)");
             return false;
         }
         Out.GameMode = World->SetupGame(ModeClass);
@@ -148,12 +140,10 @@ private:
             Class ? World->SpawnActor(Class, Actor.Location, Actor.Rotation, Parameters) : nullptr;
         if (!Spawned)
         {
-            Errors.push_back(SpawnError(Level, Actor.ClassWhere, Actor.Name,
-                                        "found \"" + Actor.Class +
-                                            "\", expected an actor class that can be " +
-                                            (Class ? "spawned"
-                                                   : "loaded (content must be registered before the "
-                                                     "engine starts)")));
+            Errors.Error(
+                Actor.ClassWhere, Actor.Name,
+                "found \"" + Actor.Class + "\", expected an actor class that can be " +
+                    (Class ? "spawned" : "loaded (content must be registered before the engine starts)"));
             return;
         }
         GiveSceneRoot(*Spawned, Actor.Location, Actor.Rotation);
@@ -181,7 +171,7 @@ private:
             }
             if (!bSet)
             {
-                Errors.push_back(SpawnError(Level, Value.Where, Actor.Name, Error));
+                Errors.Error(Value.Where, Actor.Name, Error);
             }
         }
     }
@@ -189,7 +179,7 @@ private:
     const FLevelDesc& Level;
     UWorld* World;
     FSpawnedLevel& Out;
-    std::vector<FLevelDiagnostic>& Errors;
+    FDiagnosticSink& Errors;
 };
 } // namespace
 
@@ -217,16 +207,14 @@ void RegisterLevelContent(const FLevelDesc& Level)
     }
 }
 
-bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out,
-                std::vector<FLevelDiagnostic>& OutErrors)
+bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out, FDiagnosticSink& Errors)
 {
-    std::vector<FLevelDiagnostic> Faults = ValidateLevel(Level);
-    if (CountDiagnostics(Faults, FLevelDiagnostic::ESeverity::Error) != 0 || !World)
+    ValidateLevel(Level, Errors);
+    if (Errors.HasErrors() || !World)
     {
-        OutErrors.insert(OutErrors.end(), Faults.begin(), Faults.end());
         return false;
     }
-    return FLevelSpawner(Level, World, Out, OutErrors).Run();
+    return FLevelSpawner(Level, World, Out, Errors).Run();
 }
 
 APawn* FindPlayerPawn(const FSpawnedLevel& Level)
@@ -245,7 +233,7 @@ APawn* FindPlayerPawn(const FSpawnedLevel& Level)
     return nullptr;
 }
 
-bool BindPlayerPawn(FSpawnedLevel& Level, const FLevelDesc& Desc, std::vector<FLevelDiagnostic>& OutErrors)
+bool BindPlayerPawn(FSpawnedLevel& Level, FDiagnosticSink& Errors)
 {
     APawn* Pawn = FindPlayerPawn(Level);
     if (Pawn)
@@ -259,8 +247,7 @@ bool BindPlayerPawn(FSpawnedLevel& Level, const FLevelDesc& Desc, std::vector<FL
         std::string Error = "found \"player\", expected the player's pawn (no player has one)";
         if (!Pawn || !SetPropertyFromLevelValue(Pending.Actor, Pending.Value, Level, Error))
         {
-            OutErrors.push_back(
-                SpawnError(Desc, Pending.Value.Where, Level.NamesByActor[Pending.Actor], Error));
+            Errors.Error(Pending.Value.Where, Level.NamesByActor[Pending.Actor], Error);
             bAllSet = false;
         }
     }

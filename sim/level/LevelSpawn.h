@@ -23,6 +23,8 @@ void RegisterLevelContent(const FLevelDesc& Level);
 /// property the editor may not set on a placed instance (or on class defaults, for content), a
 /// reference to an actor that does not exist, a duplicate name. Errors only; the level checker adds
 /// gameplay faults on top.
+void ValidateLevel(const FLevelDesc& Level, FDiagnosticSink& Sink);
+/// The same, sorted and capped.
 std::vector<FLevelDiagnostic> ValidateLevel(const FLevelDesc& Level);
 
 /// A placed actor's property value that names "player", to be set once the pawn exists.
@@ -46,15 +48,14 @@ struct FSpawnedLevel
 };
 
 /// Spawns the game mode and every actor, sets their properties, and logs the player in. Play has not
-/// begun when it returns; UWorld::BeginPlay starts it. False, with errors, on a fault ValidateLevel
-/// would have reported.
+/// begun when it returns; UWorld::BeginPlay starts it. False, with errors added to Errors (validation's
+/// among them), when Errors holds an error.
 ///
 /// Each actor is spawned under its level name, in file order, at its location and rotation; an actor
 /// whose class gives it no root component gets a USceneComponent "DefaultSceneRoot" first, as the
 /// editor gives placed actors one, so that it has a place. Properties are set in a second pass, so
 /// that references may point forward.
-bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out,
-                std::vector<FLevelDiagnostic>& OutErrors);
+bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out, FDiagnosticSink& Errors);
 
 /// The player's pawn: the pawn of the first of the game mode's player controllers that has one.
 APawn* FindPlayerPawn(const FSpawnedLevel& Level);
@@ -62,7 +63,7 @@ APawn* FindPlayerPawn(const FSpawnedLevel& Level);
 /// Call once play has begun (the match start spawned the pawn): names the pawn "player" in the maps
 /// and sets the placed actors' values that refer to it. False, with errors, when such values exist
 /// but no player has a pawn.
-bool BindPlayerPawn(FSpawnedLevel& Level, const FLevelDesc& Desc, std::vector<FLevelDiagnostic>& OutErrors);
+bool BindPlayerPawn(FSpawnedLevel& Level, FDiagnosticSink& Errors);
 
 /// Sets one property of an actor from a level value through reflection (scripted property changes
 /// use it too). Actor names are looked up at the time of the call; "player" is the player's pawn

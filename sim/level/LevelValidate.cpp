@@ -9,12 +9,6 @@
 
 namespace
 {
-/// " (did you mean \"Goal\"?)", or "" without a suggestion.
-std::string Hint(const std::string& Suggestion)
-{
-    return Suggestion.empty() ? "" : " (did you mean \"" + Suggestion + "\"?)";
-}
-
 std::vector<std::string> PropertyNames(const UClass* Class)
 {
     std::vector<std::string> Names;
@@ -36,9 +30,12 @@ std::string Quoted(const std::string& Text)
 class FLevelValidator
 {
 public:
-    explicit FLevelValidator(const FLevelDesc& InLevel) : Level(InLevel), Classes(InLevel) {}
+    FLevelValidator(const FLevelDesc& InLevel, FDiagnosticSink& InSink)
+        : Level(InLevel), Classes(InLevel), Sink(InSink)
+    {
+    }
 
-    std::vector<FLevelDiagnostic> Run()
+    void Run()
     {
         ValidateGameMode();
         for (const FContentDesc& Content : Level.Content)
@@ -61,20 +58,14 @@ public:
         {
             ValidateChange(Change);
         }
-        SortAndCapDiagnostics(Diagnostics);
-        return std::move(Diagnostics);
     }
 
 private:
-    void Error(const FLevelSourceRef& Where, const std::string& Actor, const std::string& Message)
+    void UnknownClass(const FLevelSourceRef& Where, const std::string& Actor, const std::string& Name,
+                      const std::string& Why, const char* Expected)
     {
-        Diagnostics.push_back({FLevelDiagnostic::ESeverity::Error, Level.File, Where, Actor, Message});
-    }
-
-    std::string UnknownClass(const std::string& Name, const std::string& Why, const char* Expected) const
-    {
-        return "found " + Quoted(Name) + ", expected " + Expected + " (" + Why +
-               DidYouMean(Classes.SuggestClass(Name)) + ")";
+        Sink.Error(Where, Actor, "found " + Quoted(Name) + ", expected " + Expected + " (" + Why + ")",
+                   DidYouMean(Classes.SuggestClass(Name)));
     }
 
     void ValidateGameMode()
@@ -86,13 +77,13 @@ private:
         const FLevelClass Mode = Classes.Resolve(Name, Why);
         if (!Mode.IsValid())
         {
-            Error(Where, "", UnknownClass(Name, Why, "a game mode class"));
+            UnknownClass(Where, "", Name, Why, "a game mode class");
             return;
         }
         if (!Mode.IsChildOf(AGameMode::StaticClass()))
         {
-            Error(Where, "",
-                  "found " + Quoted(Name) + ", a " + Mode.Describe() + ", expected a game mode class");
+            Sink.Error(Where, "",
+                       "found " + Quoted(Name) + ", a " + Mode.Describe() + ", expected a game mode class");
             return;
         }
         PlayerClass = Classes.ResolvePlayerPawnClass(Name);
@@ -103,7 +94,7 @@ private:
         std::string Why;
         if (!Classes.Resolve(Content.Parent, Why).IsValid())
         {
-            Error(Content.ParentWhere, "", UnknownClass(Content.Parent, Why, "a parent class"));
+            UnknownClass(Content.ParentWhere, "", Content.Parent, Why, "a parent class");
             return;
         }
         const FLevelClass Class = Classes.Resolve(Content.Path);
@@ -128,18 +119,19 @@ private:
             {
                 Known += (Known.empty() ? "" : ", ") + Quoted(Name);
             }
-            Error(Content.BehaviorWhere, "",
-                  "found " + Quoted(Content.Behavior) + ", expected the name of a graph (" +
-                      (Known.empty() ? std::string("none is registered") : "one of " + Known) + ")");
+            Sink.Error(Content.BehaviorWhere, "",
+                       "found " + Quoted(Content.Behavior) + ", expected the name of a graph (" +
+                           (Known.empty() ? std::string("none is registered") : "one of " + Known) + ")");
             return;
         }
         const UClass* Required =
             Behavior->RequiredParent.empty() ? nullptr : FindNativeClass(Behavior->RequiredParent);
         if (!Behavior->RequiredParent.empty() && !Class.IsChildOf(Required))
         {
-            Error(Content.BehaviorWhere, "",
-                  "found graph " + Quoted(Content.Behavior) + " on a " + Class.Native->GetName().ToStd() +
-                      ", expected it on a class deriving from " + Behavior->RequiredParent);
+            Sink.Error(Content.BehaviorWhere, "",
+                       "found graph " + Quoted(Content.Behavior) + " on a " +
+                           Class.Native->GetName().ToStd() + ", expected it on a class deriving from " +
+                           Behavior->RequiredParent);
         }
     }
 
@@ -149,14 +141,14 @@ private:
         const FLevelClass Class = Classes.Resolve(Actor.Class, Why);
         if (!Class.IsValid())
         {
-            Error(Actor.ClassWhere, Actor.Name, UnknownClass(Actor.Class, Why, "a placeable actor class"));
+            UnknownClass(Actor.ClassWhere, Actor.Name, Actor.Class, Why, "a placeable actor class");
             return;
         }
         if (const std::string NotPlaceable = WhyNotPlaceable(Class); !NotPlaceable.empty())
         {
-            Error(Actor.ClassWhere, Actor.Name,
-                  "found " + Quoted(Actor.Class) + ", expected a placeable actor class (it is " +
-                      NotPlaceable + ")");
+            Sink.Error(Actor.ClassWhere, Actor.Name,
+                       "found " + Quoted(Actor.Class) + ", expected a placeable actor class (it is " +
+                           NotPlaceable + ")");
             return;
         }
         for (const FPropertyValueDesc& Property : Actor.Properties)
@@ -175,10 +167,10 @@ private:
             {
                 Names.push_back(Name);
             }
-            Error(Change.ActorWhere, "",
-                  "found " + Quoted(Change.Actor) +
-                      ", expected the name of an actor of the level or \"player\"" +
-                      Hint(NearestName(Change.Actor, Names)));
+            Sink.Error(Change.ActorWhere, "",
+                       "found " + Quoted(Change.Actor) +
+                           ", expected the name of an actor of the level or \"player\"",
+                       DidYouMean(NearestName(Change.Actor, Names)));
             return;
         }
         if (It->second.IsValid())
@@ -193,10 +185,10 @@ private:
         const FProperty* Property = Class.Native->FindPropertyByName(Value.Name);
         if (!Property)
         {
-            Error(Value.NameWhere, Actor,
-                  "found unknown property " + Quoted(Value.Name) + ", expected a property of " +
-                      Class.Native->GetName().ToStd() +
-                      Hint(NearestName(Value.Name, PropertyNames(Class.Native))));
+            Sink.Error(Value.NameWhere, Actor,
+                       "found unknown property " + Quoted(Value.Name) + ", expected a property of " +
+                           Class.Native->GetName().ToStd(),
+                       DidYouMean(NearestName(Value.Name, PropertyNames(Class.Native))));
             return;
         }
         if (const std::string Why = WhyNotSettable(*Property, Use); !Why.empty())
@@ -204,9 +196,9 @@ private:
             const char* Where = Use == ELevelValueUse::ClassDefaults ? "on class defaults"
                                 : Use == ELevelValueUse::Script      ? "while the game plays"
                                                                      : "on a placed instance";
-            Error(Value.NameWhere, Actor,
-                  "found property " + Quoted(Value.Name) + ", expected a property the editor sets " + Where +
-                      " (" + Why + ")");
+            Sink.Error(Value.NameWhere, Actor,
+                       "found property " + Quoted(Value.Name) + ", expected a property the editor sets " +
+                           Where + " (" + Why + ")");
             return;
         }
         std::vector<FLevelValueFault> Faults;
@@ -214,7 +206,7 @@ private:
         CheckLevelValue(*Property, Value.Value, Value.Where.Pointer, Context, Faults);
         for (const FLevelValueFault& Fault : Faults)
         {
-            Error(Level.PlaceOf(Fault.Pointer), Actor, Fault.Message);
+            Sink.Error(Level.PlaceOf(Fault.Pointer), Actor, Fault.Message, Fault.Hint);
         }
     }
 
@@ -222,11 +214,18 @@ private:
     FLevelClassResolver Classes;
     FLevelClass PlayerClass;
     std::map<std::string, FLevelClass> ActorClasses;
-    std::vector<FLevelDiagnostic> Diagnostics;
+    FDiagnosticSink& Sink;
 };
 } // namespace
 
+void ValidateLevel(const FLevelDesc& Level, FDiagnosticSink& Sink)
+{
+    FLevelValidator(Level, Sink).Run();
+}
+
 std::vector<FLevelDiagnostic> ValidateLevel(const FLevelDesc& Level)
 {
-    return FLevelValidator(Level).Run();
+    FDiagnosticSink Sink(Level.File);
+    ValidateLevel(Level, Sink);
+    return Sink.Sorted();
 }

@@ -80,11 +80,11 @@ void CheckObject(const FProperty& Property, const nlohmann::json& Value, const s
     const auto It = Context.Actors->find(Name);
     if (It == Context.Actors->end())
     {
-        const std::string Why = Name == "player"
-                                    ? "the game mode gives the player no pawn class"
-                                    : "no actor is named \"" + Name + "\"" +
-                                          DidYouMean(NearestName(Name, NamesOf(*Context.Actors)));
-        OutFaults.push_back({Pointer, Found(Value, Expected + " (" + Why + ")")});
+        const bool bPlayer = Name == "player";
+        const std::string Why =
+            bPlayer ? "the game mode gives the player no pawn class" : "no actor is named \"" + Name + "\"";
+        OutFaults.push_back({Pointer, Found(Value, Expected + " (" + Why + ")"),
+                             bPlayer ? "" : DidYouMean(NearestName(Name, NamesOf(*Context.Actors)))});
         return;
     }
     // An actor of an unknown class has its own fault already.
@@ -113,9 +113,8 @@ void CheckClass(const FProperty& Property, const nlohmann::json& Value, const st
     const FLevelClass Class = Context.Classes->Resolve(Name, Why);
     if (!Class.IsValid())
     {
-        OutFaults.push_back(
-            {Pointer,
-             Found(Value, Expected + " (" + Why + DidYouMean(Context.Classes->SuggestClass(Name)) + ")")});
+        OutFaults.push_back({Pointer, Found(Value, Expected + " (" + Why + ")"),
+                             DidYouMean(Context.Classes->SuggestClass(Name))});
         return;
     }
     if (!Class.IsChildOf(Property.PropertyClass))

@@ -37,6 +37,8 @@ struct FLevelValueFault
 {
     std::string Pointer;
     std::string Message;
+    /// As FLevelDiagnostic::Hint.
+    std::string Hint = {};
 };
 
 struct FLevelValueContext

@@ -13,9 +13,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineLoop.h"
 #include "sim/check/LevelCheck.h"
-#include "sim/commands/Commands.h"
 #include "sim/content/ContentBehaviors.h"
 #include "sim/io/AtomicFile.h"
+#include "sim/level/ExitCodes.h"
 #include "sim/level/LevelReader.h"
 
 #include <fmt/format.h>
@@ -38,15 +38,6 @@ std::string ReasonOnly(const std::string& Error, const std::string& Path)
 {
     const std::string Prefix = "cannot write '" + Path + "': ";
     return Error.rfind(Prefix, 0) == 0 ? Error.substr(Prefix.size()) : Error;
-}
-
-FLevelDiagnostic MakeError(const std::string& File, const FLevelSourceRef& Where, std::string Message)
-{
-    FLevelDiagnostic Diagnostic;
-    Diagnostic.File = File;
-    Diagnostic.Where = Where;
-    Diagnostic.Message = std::move(Message);
-    return Diagnostic;
 }
 } // namespace
 
@@ -84,31 +75,23 @@ int FPlaySession::Load(const FPlayOptions& InOptions)
         return LoadText(InOptions, GetDemoLevelText(), DemoLevelFileName);
     }
     Options = InOptions;
-    FLevelReadResult Read = ReadLevelFile(Options.LevelPath);
-    PrintDiagnostics(Read.Diagnostics);
-    if (Read.ExitCode != 0)
-    {
-        return Read.ExitCode;
-    }
-    Level = std::move(Read.Level);
-    return Prepare();
+    return Prepare(ReadLevelFile(Options.LevelPath));
 }
 
 int FPlaySession::LoadText(const FPlayOptions& InOptions, std::string_view Text, const std::string& FileName)
 {
     Options = InOptions;
-    FLevelReadResult Read = ReadLevelText(Text, FileName);
+    return Prepare(ReadLevelText(Text, FileName));
+}
+
+int FPlaySession::Prepare(FLevelReadResult Read)
+{
     PrintDiagnostics(Read.Diagnostics);
     if (Read.ExitCode != 0)
     {
         return Read.ExitCode;
     }
     Level = std::move(Read.Level);
-    return Prepare();
-}
-
-int FPlaySession::Prepare()
-{
     // Content first: class defaults look it up while the engine starts.
     Content::RegisterBuiltInContent();
     RegisterLevelContent(Level);
@@ -166,10 +149,10 @@ int FPlaySession::Prepare()
     World->SetFixedDeltaSeconds(Step);
     World->AddListener(Observer.get());
     Spawned.World = World;
-    std::vector<FLevelDiagnostic> SpawnErrors;
+    FDiagnosticSink SpawnErrors(Level.File);
     if (!SpawnLevel(Level, World, Spawned, SpawnErrors))
     {
-        PrintDiagnostics(SpawnErrors);
+        PrintDiagnostics(SpawnErrors.Sorted());
         return Skarnet::ExitDataError;
     }
     Spawned.World = World;
@@ -268,10 +251,10 @@ int FPlaySession::BeginPlay()
     Spawned.World->BeginPlay();
     // The match start spawned the player's pawn: only now can the level's references to "player" be
     // set, and the actors spawned so far be named.
-    std::vector<FLevelDiagnostic> Errors;
-    if (!BindPlayerPawn(Spawned, Level, Errors))
+    FDiagnosticSink Errors(Level.File);
+    if (!BindPlayerPawn(Spawned, Errors))
     {
-        PrintDiagnostics(Errors);
+        PrintDiagnostics(Errors.Sorted());
         bScriptFailed = true;
         return Skarnet::ExitDataError;
     }
@@ -337,7 +320,9 @@ bool FPlaySession::ApplyScript()
         if (It == Spawned.ActorsByName.end() ||
             !SetPropertyFromLevelValue(It->second, Change.Property, Spawned, Error))
         {
-            PrintDiagnostics({MakeError(Level.File, Change.Property.Where, Error)});
+            FDiagnosticSink Fault(Level.File);
+            Fault.Error(Change.Property.Where, "", Error);
+            PrintDiagnostics(Fault.Sorted());
             return false;
         }
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+struct FLevelReadResult;
 class FMessagePrinter;
 class FPlayObserver;
 class FTraceWriter;
@@ -68,7 +69,7 @@ private:
         const FPropertyScript* Change;
     };
 
-    int Prepare();
+    int Prepare(FLevelReadResult Read);
     int ResolveWatches(std::vector<struct FWatchSpec>& OutSpecs);
     int OpenTrace();
     void Schedule();

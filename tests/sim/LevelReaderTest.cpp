@@ -152,7 +152,7 @@ TEST_P(BrokenLevelTest, IsRefusedAtTheFaultsPlaceWithItsPath)
     const FBrokenLevel& Case = GetParam();
     const FMarkedLevel Marked = Unmark(Case.Text);
     const FLevelReadResult Result = ReadLevelText(Marked.Text, "broken.json");
-    EXPECT_EQ(Result.ExitCode, LevelExitDataError);
+    EXPECT_EQ(Result.ExitCode, Skarnet::ExitDataError);
     ASSERT_EQ(Result.Diagnostics.size(), 1u) << FormatAll(Result.Diagnostics);
     const FLevelDiagnostic& Fault = Result.Diagnostics[0];
     EXPECT_EQ(Fault.Severity, FLevelDiagnostic::ESeverity::Error);
@@ -221,7 +221,7 @@ TEST(LevelReaderTest, RefusesNumbersBeyondAFloatInEverySlot)
             SCOPED_TRACE(Text);
             const FMarkedLevel Marked = Unmark(Text);
             const FLevelReadResult Result = ReadLevelText(Marked.Text, "big.json");
-            EXPECT_EQ(Result.ExitCode, LevelExitDataError);
+            EXPECT_EQ(Result.ExitCode, Skarnet::ExitDataError);
             ASSERT_EQ(Result.Diagnostics.size(), 1u) << FormatAll(Result.Diagnostics);
             const FLevelDiagnostic& Fault = Result.Diagnostics[0];
             EXPECT_EQ(Fault.Where.Pointer, Slot.Pointer);
@@ -324,7 +324,7 @@ TEST(LevelReaderTest, ReportsEveryFaultInTheOrderOfTheFile)
   "script": [{"at": -2, "press": "Throw"}]
 })",
                                                   "many.json");
-    EXPECT_EQ(Result.ExitCode, LevelExitDataError);
+    EXPECT_EQ(Result.ExitCode, Skarnet::ExitDataError);
     const std::vector<std::string> Expected = {
         "many.json:2:11: error: found -1, expected a frame step in seconds greater than 0 and at most 1 "
         "(/step)",
@@ -359,19 +359,19 @@ TEST(LevelReaderTest, StopsAfterAHundredFaults)
     ASSERT_EQ(Result.Diagnostics.size(), MaxLevelDiagnostics + 1);
     EXPECT_EQ(Result.Diagnostics[99].Where.Pointer, "/actors/99/name");
     EXPECT_NE(Result.Diagnostics.back().Message.find("found more than 100 faults"), std::string::npos);
-    EXPECT_EQ(Result.ExitCode, LevelExitDataError);
+    EXPECT_EQ(Result.ExitCode, Skarnet::ExitDataError);
 }
 
 TEST(LevelReaderTest, FileThatCannotBeReadGivesNoInput)
 {
     const std::string Missing = TestLevelPath("does_not_exist.json");
     const FLevelReadResult Result = ReadLevelFile(Missing);
-    EXPECT_EQ(Result.ExitCode, LevelExitNoInput);
+    EXPECT_EQ(Result.ExitCode, Skarnet::ExitNoInput);
     ASSERT_EQ(Result.Diagnostics.size(), 1u);
     EXPECT_EQ(Result.Diagnostics[0].Format(), Missing + ": error: cannot open: No such file or directory");
 
     const FLevelReadResult Folder = ReadLevelFile(TestLevelPath(""));
-    EXPECT_EQ(Folder.ExitCode, LevelExitNoInput);
+    EXPECT_EQ(Folder.ExitCode, Skarnet::ExitNoInput);
     ASSERT_EQ(Folder.Diagnostics.size(), 1u);
     EXPECT_NE(Folder.Diagnostics[0].Format().find(": error: cannot read: Is a directory"), std::string::npos);
 }

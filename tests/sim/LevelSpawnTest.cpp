@@ -34,8 +34,10 @@ protected:
     {
         RegisterLevelContent(Level);
         World = NewObject<UWorld>();
-        Errors.clear();
-        return SpawnLevel(Level, World, Spawned, Errors);
+        FDiagnosticSink Sink(Level.File);
+        const bool bSpawned = SpawnLevel(Level, World, Spawned, Sink);
+        Errors = Sink.Sorted();
+        return bSpawned;
     }
 
     template <class T>
@@ -147,8 +149,8 @@ TEST_F(LevelSpawnTest, ThePlayerIsBoundOnceTheMatchSpawnedThePawn)
     APawn* Pawn = FindPlayerPawn(Spawned);
     ASSERT_NE(Pawn, nullptr);
     EXPECT_TRUE(Pawn->IsA<ATibbetCharacter>());
-    std::vector<FLevelDiagnostic> BindErrors;
-    ASSERT_TRUE(BindPlayerPawn(Spawned, Level, BindErrors)) << FormatAll(BindErrors);
+    FDiagnosticSink BindErrors(Level.File);
+    ASSERT_TRUE(BindPlayerPawn(Spawned, BindErrors)) << FormatAll(BindErrors.Sorted());
     EXPECT_EQ(Principal->Player, Pawn);
     EXPECT_EQ(Principal->SoundActor, Pawn);
     EXPECT_EQ(Spawned.ActorsByName.at("player"), Pawn);

@@ -195,7 +195,7 @@ TEST_P(MeaningFaultTest, IsAnErrorAtItsPlaceWithItsActor)
     EXPECT_EQ(Fault.Where.Pos.Line, Marked.Line);
     EXPECT_EQ(Fault.Where.Pos.Column, Marked.Column);
     EXPECT_EQ(Fault.Actor, Case.Actor);
-    EXPECT_NE(Fault.Message.find(Case.Message), std::string::npos) << Fault.Message;
+    EXPECT_NE(Fault.Text().find(Case.Message), std::string::npos) << Fault.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, MeaningFaultTest, testing::ValuesIn(MeaningFaults),

@@ -1,0 +1,111 @@
+#include "sim/level/Diagnostics.h"
+
+#include <algorithm>
+
+namespace
+{
+void SortByPlace(std::vector<FLevelDiagnostic>& Diagnostics)
+{
+    std::stable_sort(Diagnostics.begin(), Diagnostics.end(),
+                     [](const FLevelDiagnostic& A, const FLevelDiagnostic& B)
+                     { return A.Where.Pos.Offset < B.Where.Pos.Offset; });
+}
+} // namespace
+
+std::string FLevelDiagnostic::Text() const
+{
+    if (Hint.empty())
+    {
+        return Message;
+    }
+    if (!Message.empty() && Message.back() == ')')
+    {
+        return Message.substr(0, Message.size() - 1) + "; " + Hint + ')';
+    }
+    return Message + " (" + Hint + ')';
+}
+
+std::string FLevelDiagnostic::Format() const
+{
+    std::string Line = File;
+    if (Where.Pos.Line > 0)
+    {
+        Line += ':' + std::to_string(Where.Pos.Line) + ':' + std::to_string(Where.Pos.Column);
+    }
+    Line += std::string(": ") + SeverityName(Severity) + ": " + Text();
+    std::string Context = Where.Pointer;
+    if (!Actor.empty())
+    {
+        Context += (Context.empty() ? "actor " : ", actor ") + Actor;
+    }
+    if (!Context.empty())
+    {
+        Line += " (" + Context + ')';
+    }
+    return Line;
+}
+
+const char* SeverityName(EDiagnosticSeverity Severity)
+{
+    switch (Severity)
+    {
+    case EDiagnosticSeverity::Warning:
+        return "warning";
+    case EDiagnosticSeverity::Note:
+        return "note";
+    case EDiagnosticSeverity::Error:
+        break;
+    }
+    return "error";
+}
+
+std::string DidYouMean(const std::string& Suggestion)
+{
+    return Suggestion.empty() ? "" : "did you mean \"" + Suggestion + "\"?";
+}
+
+FDiagnosticSink::FDiagnosticSink(std::string InFile, size_t InCap) : File(std::move(InFile)), Cap(InCap) {}
+
+void FDiagnosticSink::Add(EDiagnosticSeverity Severity, const FLevelSourceRef& Where, std::string Actor,
+                          std::string Message, std::string Hint)
+{
+    ++Added;
+    bHasErrors = bHasErrors || Severity == EDiagnosticSeverity::Error;
+    Items.push_back({Severity, File, Where, std::move(Actor), std::move(Message), std::move(Hint)});
+    // Sorted() needs the first Cap + 1 by place; pruning at twice that keeps adding cheap.
+    if (Items.size() >= 2 * (Cap + 1))
+    {
+        Prune();
+    }
+}
+
+void FDiagnosticSink::Prune()
+{
+    // Stable: among equal places the earlier added stay first, here and in every later prune.
+    SortByPlace(Items);
+    Items.resize(std::min(Items.size(), Cap + 1));
+}
+
+std::vector<FLevelDiagnostic> FDiagnosticSink::Sorted() const
+{
+    std::vector<FLevelDiagnostic> Diagnostics = Items;
+    SortByPlace(Diagnostics);
+    if (Added <= Cap)
+    {
+        return Diagnostics;
+    }
+    Diagnostics.resize(Cap + 1);
+    FLevelDiagnostic& Last = Diagnostics.back();
+    Last.Severity = EDiagnosticSeverity::Error;
+    Last.Message =
+        "found more than " + std::to_string(Cap) + " faults, expected fewer: the rest are not shown";
+    Last.Hint.clear();
+    return Diagnostics;
+}
+
+size_t CountDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics, EDiagnosticSeverity Severity)
+{
+    return static_cast<size_t>(std::count_if(Diagnostics.begin(), Diagnostics.end(),
+                                             [Severity](const FLevelDiagnostic& D)
+                                             { return D.Severity == Severity; }));
+}

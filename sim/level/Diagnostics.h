@@ -1,0 +1,110 @@
+#pragma once
+
+// What every part of the program that looks at a level reports: the reader, the validator, the
+// checker and play. One finding is an FLevelDiagnostic; an FDiagnosticSink collects those of one file,
+// puts them in the order of the file and caps them. Use:
+//
+//   FDiagnosticSink Sink(Level.File);
+//   Sink.Add(EDiagnosticSeverity::Error, Where, "P1", "found \"Gaol\", expected a property of X",
+//            DidYouMean("Goal"));
+//   for (const FLevelDiagnostic& Diagnostic : Sink.Sorted())
+//       Err << Diagnostic.Format() << '\n';   // test.json:3:5: error: found ... (/actors/0/..., actor P1)
+
+#include "sim/io/SourcePos.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Where a value of the level file stands.
+struct FLevelSourceRef
+{
+    /// Line 0: no place in the text (the file could not be read).
+    FSourcePos Pos;
+    /// JSON Pointer of the value, e.g. "/actors/3/properties/Goal"; "" for the whole document.
+    std::string Pointer;
+};
+
+enum class EDiagnosticSeverity : uint8_t
+{
+    /// The level cannot be used as it is (or, from the checker, the game would trip on it).
+    Error,
+    /// The game plays it, but likely not as meant.
+    Warning,
+    /// More about the finding before it.
+    Note,
+};
+
+/// "error", "warning" or "note", as messages and `check --json` name them.
+const char* SeverityName(EDiagnosticSeverity Severity);
+
+/// One finding in a level.
+struct FLevelDiagnostic
+{
+    using ESeverity = EDiagnosticSeverity;
+
+    ESeverity Severity = ESeverity::Error;
+    /// The level's file as given on the command line; the sink fills it in.
+    std::string File;
+    FLevelSourceRef Where;
+    /// The actor concerned, or "".
+    std::string Actor;
+    /// What was found, what was expected.
+    std::string Message;
+    /// A suggestion such as DidYouMean gives ("did you mean \"Goal\"?"), or "".
+    std::string Hint;
+
+    /// The message with its hint: inside the message's closing parenthesis when it ends with one
+    /// ("... (no class is named \"X\"; did you mean \"Y\"?)"), else in a parenthesis of its own
+    /// ("... (did you mean \"Y\"?)").
+    std::string Text() const;
+
+    /// "FILE:LINE:COLUMN: error: TEXT (JSON path, actor NAME)"; the parenthesis names only what is
+    /// known, and a finding without a place in the text reads "FILE: error: TEXT".
+    std::string Format() const;
+};
+
+/// "did you mean \"Goal\"?" for a hint, or "" without a suggestion.
+std::string DidYouMean(const std::string& Suggestion);
+
+/// A level reports at most this many findings (and one more that says so); the rest would bury the
+/// first ones.
+inline constexpr size_t MaxLevelDiagnostics = 100;
+
+/// Collects the findings of one level file.
+class FDiagnosticSink
+{
+public:
+    explicit FDiagnosticSink(std::string InFile, size_t InCap = MaxLevelDiagnostics);
+
+    /// Records a finding of this sink's file. Past the cap only the findings that stand first in the
+    /// file are kept, so that a flood of faults costs no more memory than a few caps of them.
+    void Add(EDiagnosticSeverity Severity, const FLevelSourceRef& Where, std::string Actor,
+             std::string Message, std::string Hint = {});
+    void Error(const FLevelSourceRef& Where, std::string Actor, std::string Message, std::string Hint = {})
+    {
+        Add(EDiagnosticSeverity::Error, Where, std::move(Actor), std::move(Message), std::move(Hint));
+    }
+
+    const std::string& GetFile() const { return File; }
+    /// Whether any error was added (kept or not).
+    bool HasErrors() const { return bHasErrors; }
+
+    /// In the order of their places in the file (the order of adding among equals), at most the cap;
+    /// when more were added, one more error, at the place of the next, says that the rest are not
+    /// shown.
+    std::vector<FLevelDiagnostic> Sorted() const;
+
+private:
+    void Prune();
+
+    std::string File;
+    size_t Cap;
+    size_t Added = 0;
+    bool bHasErrors = false;
+    std::vector<FLevelDiagnostic> Items;
+};
+
+/// Findings of one severity in a list.
+size_t CountDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics, EDiagnosticSeverity Severity);
