@@ -1,6 +1,7 @@
 #include "engine/core/Logging.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -24,4 +25,11 @@ FDebugOutput::FSink FDebugOutput::SetSink(FSink Sink)
     FSink Old = std::move(CurrentSink());
     CurrentSink() = std::move(Sink);
     return Old;
+}
+
+void FatalError(const FString& Message)
+{
+    std::fprintf(stderr, "Fatal: %s\n", *Message);
+    std::fflush(stderr);
+    std::abort();
 }

@@ -2,15 +2,11 @@
 
 #include "engine/object/ClassBinder.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace
 {
 [[noreturn]] void RegistrationFault(const char* What, const char* Name)
 {
-    std::fprintf(stderr, "Fatal: class registration: %s: %s\n", What, Name);
-    std::abort();
+    FatalError(FString::Printf("class registration: %s: %s", What, Name));
 }
 } // namespace
 

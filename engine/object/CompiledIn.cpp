@@ -24,28 +24,32 @@ const std::vector<FCompiledInClassList>& FCompiledInRegistry::GetQueued()
     return Lists();
 }
 
-std::vector<UClass*> FCompiledInRegistry::ProcessPending()
+std::vector<UClass*> FCompiledInRegistry::Build(std::span<const FCompiledInClass> Classes)
 {
-    std::vector<UClass*> Registered;
-    const size_t First = NumProcessed();
-    for (size_t I = First; I < Lists().size(); ++I)
+    std::vector<UClass*> Built;
+    Built.reserve(Classes.size());
+    for (const FCompiledInClass& Entry : Classes)
     {
-        for (const FCompiledInClass& Entry : Lists()[I].Classes)
-        {
-            Registered.push_back(Entry.StaticClass());
-        }
+        Built.push_back(Entry.StaticClass());
     }
-    for (size_t I = First; I < Lists().size(); ++I)
+    for (const FCompiledInClass& Entry : Classes)
     {
-        for (const FCompiledInClass& Entry : Lists()[I].Classes)
-        {
-            Entry.ConstructClass();
-        }
+        Entry.ConstructClass();
     }
-    NumProcessed() = Lists().size();
-    for (UClass* Class : Registered)
+    for (UClass* Class : Built)
     {
         Class->GetDefaultObject();
     }
-    return Registered;
+    return Built;
+}
+
+std::vector<UClass*> FCompiledInRegistry::ProcessPending()
+{
+    std::vector<FCompiledInClass> Pending;
+    for (size_t I = NumProcessed(); I < Lists().size(); ++I)
+    {
+        Pending.insert(Pending.end(), Lists()[I].Classes.begin(), Lists()[I].Classes.end());
+    }
+    NumProcessed() = Lists().size();
+    return Build(Pending);
 }

@@ -7,6 +7,7 @@
 #include "engine/object/Class.h"
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 struct FCompiledInClass
@@ -28,12 +29,14 @@ struct FCompiledInClassList
 
 namespace FCompiledInRegistry
 {
+/// Builds every class object of Classes, then every class's reflection data, then the class default
+/// objects, and returns the classes in order: the three phases of start-up, for any list of classes.
+std::vector<UClass*> Build(std::span<const FCompiledInClass> Classes);
 /// Queues a module's classes, in the module's order.
 void Queue(const FName& PackageName, std::initializer_list<FCompiledInClass> Classes);
 /// Every list queued so far, in queue order.
 const std::vector<FCompiledInClassList>& GetQueued();
-/// Builds class objects, then reflection data, for every queued list not yet processed; then the
-/// class default objects. Returns the classes it registered, in order.
+/// Builds the classes of every queued list not yet processed, as one list. Returns them in order.
 std::vector<UClass*> ProcessPending();
 } // namespace FCompiledInRegistry
 

@@ -22,3 +22,8 @@ FFunctionParams::~FFunctionParams()
     const size_t Alignment = static_cast<size_t>(FMath::Max(Function->ParmsAlignment, 1));
     ::operator delete(Data, std::align_val_t(Alignment));
 }
+
+void BadCallFunctionByName(const UObject* Object, const UFunction* Function, const FString& What)
+{
+    FatalError(FString::Printf("calling %s on %s: %s", *Function->GetName(), *Object->GetPathName(), *What));
+}

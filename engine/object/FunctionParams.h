@@ -2,9 +2,6 @@
 
 #include "engine/object/Class.h"
 
-#include <cassert>
-#include <cstdlib>
-
 /// A parameter block for one call of a reflected function, the way content calls functions: fill the
 /// parameters by name, ProcessEvent, read "ReturnValue".
 class FFunctionParams
@@ -51,17 +48,23 @@ private:
     void* Data;
 };
 
-/// Calls a reflected function by name with positional arguments, as a script would; aborts when the
-/// function does not exist or an argument's type does not match the declaration.
+/// Ends the process, saying which call of Function on Object went wrong and how.
+[[noreturn]] void BadCallFunctionByName(const UObject* Object, const UFunction* Function,
+                                        const FString& What);
+
+/// Calls a reflected function by name with positional arguments, as a script would; a fatal error
+/// when the function does not exist or the arguments do not match its parameters in number or kind.
 template <class R = void, class... A>
 R CallFunctionByName(UObject* Object, const FName& Name, const A&... Args)
 {
     UFunction* Function = Object->FindFunctionChecked(Name);
-    FFunctionParams Params(Function);
     if (Function->NumInputParams() != static_cast<int32>(sizeof...(A)))
     {
-        std::abort();
+        BadCallFunctionByName(Object, Function,
+                              FString::Printf("it takes %d parameters, given %d", Function->NumInputParams(),
+                                              static_cast<int32>(sizeof...(A))));
     }
+    FFunctionParams Params(Function);
     size_t Index = 0;
     [[maybe_unused]] auto SetNext = [&](const auto& Value)
     {
@@ -69,7 +72,10 @@ R CallFunctionByName(UObject* Object, const FName& Name, const A&... Args)
         const FProperty& Param = *Function->GetParams()[Index++];
         if (!FFunctionParams::Matches<T>(Param))
         {
-            std::abort();
+            BadCallFunctionByName(Object, Function,
+                                  FString::Printf("parameter %s is %s, given %s", *Param.Name,
+                                                  *Param.GetKindName(),
+                                                  *MakeProperty<T>(Param.Name, 0)->GetKindName()));
         }
         *static_cast<T*>(Param.ParamPtr(Params.GetData())) = Value;
     };

@@ -4,8 +4,6 @@
 #include "engine/object/ClassBinder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 namespace
@@ -120,8 +118,7 @@ UFunction* UObject::FindFunctionChecked(const FName& Name) const
     UFunction* Function = FindFunction(Name);
     if (!Function)
     {
-        std::fprintf(stderr, "Fatal: %s has no function %s\n", *GetPathName(), *Name);
-        std::abort();
+        FatalError(FString::Printf("%s has no function %s", *GetPathName(), *Name));
     }
     return Function;
 }

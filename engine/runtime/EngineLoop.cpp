@@ -19,19 +19,7 @@ void FEngineLoop::Start(const FEngineStartOptions& Options)
         return;
     }
     bStarted = true;
-    const std::vector<FCompiledInClass>& Engine = GetEngineClassList();
-    for (const FCompiledInClass& Entry : Engine)
-    {
-        EngineClasses.push_back(Entry.StaticClass());
-    }
-    for (const FCompiledInClass& Entry : Engine)
-    {
-        Entry.ConstructClass();
-    }
-    for (UClass* Class : EngineClasses)
-    {
-        Class->GetDefaultObject();
-    }
+    EngineClasses = FCompiledInRegistry::Build(GetEngineClassList());
     ModuleClasses = FCompiledInRegistry::ProcessPending();
     FModuleManager::Get().LoadAllRegistered();
     if (Options.bCreateEngineObject)

@@ -1,7 +1,12 @@
+#include "engine/object/CompiledIn.h"
 #include "engine/object/FunctionParams.h"
 #include "tests/support/TestClasses.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -145,6 +150,80 @@ TEST(Reflection, ClassesKnowTheirPlaceAndLineage)
     EXPECT_FALSE(AActor::StaticClass()->IsChildOf(Class));
     EXPECT_TRUE(AGameMode::StaticClass()->HasAnyClassFlags(CLASS_Transient));
     EXPECT_TRUE(ACharacter::StaticClass()->ClassConfigName == "Game");
+}
+
+struct FBadCallCase
+{
+    const char* Name;
+    std::function<void(ATestReflected*)> Call;
+    /// What the fatal error must say.
+    const char* Message;
+};
+
+const FBadCallCase BadCalls[] = {
+    {"TooManyArguments", [](ATestReflected* O) { CallFunctionByName(O, "Poke", 1.0f); },
+     "Fatal: calling Poke on TestReflected_[0-9]+: it takes 0 parameters, given 1"},
+    {"TooFewArguments", [](ATestReflected* O) { CallFunctionByName(O, "Scale", FVector(1, 2, 3)); },
+     "Fatal: calling Scale on .*: it takes 2 parameters, given 1"},
+    {"WrongKind", [](ATestReflected* O) { CallFunctionByName<float>(O, "Combine", 1.0f, 2.0f, O); },
+     "Fatal: calling Combine on .*: parameter B is struct:Vector, given float"},
+    {"NoSuchFunction", [](ATestReflected* O) { CallFunctionByName(O, "Missing"); },
+     "Fatal: TestReflected_[0-9]+ has no function Missing"},
+};
+
+void PrintTo(const FBadCallCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class CallFunctionByNameDeathTest : public testing::TestWithParam<FBadCallCase>
+{
+};
+
+TEST_P(CallFunctionByNameDeathTest, SaysWhatWentWrongBeforeTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* Object = NewObject<ATestReflected>();
+    EXPECT_DEATH(GetParam().Call(Object), GetParam().Message);
+    DestroyObject(Object);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallFunctionByNameDeathTest, testing::ValuesIn(BadCalls),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+std::vector<std::string>& BuildLog()
+{
+    static std::vector<std::string> Log;
+    return Log;
+}
+
+template <class T>
+UClass* LoggedStaticClass()
+{
+    BuildLog().push_back("class " + std::string(*T::StaticClass()->GetName()));
+    return T::StaticClass();
+}
+
+template <class T>
+UClass* LoggedConstructClass()
+{
+    BuildLog().push_back("reflection " + std::string(*T::StaticClass()->GetName()));
+    return T::StaticConstructClass();
+}
+
+TEST(Reflection, TheRegistryBuildsEveryClassObjectBeforeAnyReflectionData)
+{
+    // The engine's classes and each module's go through this one build: a class's reflection may
+    // name a class later in its list.
+    const FCompiledInClass Classes[] = {
+        {&LoggedStaticClass<ATestReflected>, &LoggedConstructClass<ATestReflected>},
+        {&LoggedStaticClass<UTestComponent>, &LoggedConstructClass<UTestComponent>},
+    };
+    BuildLog().clear();
+    const std::vector<UClass*> Built = FCompiledInRegistry::Build(Classes);
+    EXPECT_EQ(Built, (std::vector<UClass*>{ATestReflected::StaticClass(), UTestComponent::StaticClass()}));
+    EXPECT_EQ(BuildLog(), (std::vector<std::string>{"class TestReflected", "class TestComponent",
+                                                    "reflection TestReflected", "reflection TestComponent"}));
 }
 
 TEST(Objects, NewObjectSubobjectsIsAAndCast)
