@@ -3,6 +3,7 @@
 #include "engine/core/String.h"
 
 #include <functional>
+#include <utility>
 
 /// Where the platform's debug output goes. Tests and the sim replace the sink; the default writes to
 /// standard error.
@@ -11,8 +12,21 @@ namespace FDebugOutput
 using FSink = std::function<void(const FString&)>;
 
 void Write(const FString& Text);
-/// Installs a sink and returns the previous one.
+/// Installs a sink and returns the previous one. Set it through FScopedSink, which puts that one back.
 FSink SetSink(FSink Sink);
+
+/// Sends the debug output to a sink for as long as it lives, then puts the previous sink back.
+class FScopedSink
+{
+public:
+    explicit FScopedSink(FSink Sink) : Previous(SetSink(std::move(Sink))) {}
+    ~FScopedSink() { SetSink(std::move(Previous)); }
+    FScopedSink(const FScopedSink&) = delete;
+    FScopedSink& operator=(const FScopedSink&) = delete;
+
+private:
+    FSink Previous;
+};
 } // namespace FDebugOutput
 
 /// Says on standard error what went wrong ("Fatal: " and Message, past any debug output sink), then

@@ -1,6 +1,7 @@
 #include "engine/runtime/Engine.h"
 
 #include "engine/object/ClassBinder.h"
+#include "engine/world/World.h"
 
 UEngine* GEngine = nullptr;
 
@@ -10,14 +11,10 @@ void UEngine::StaticBindReflection(TClassBinder<ThisClass>&) {}
 void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                       const FString& DebugMessage)
 {
-    FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage,
-                             GameTimeSource ? *GameTimeSource : 0.0f};
-    if (!bKeepMessages)
+    const FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage, GetGameTime()};
+    if (MessageSink)
     {
-        if (OnMessage)
-        {
-            OnMessage(Message, OnMessageUser);
-        }
+        MessageSink(Message);
         return;
     }
     if (Key != -1)
@@ -27,17 +24,45 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
             if (Existing.Key == Key)
             {
                 Existing = Message;
-                if (OnMessage)
-                {
-                    OnMessage(Message, OnMessageUser);
-                }
                 return;
             }
         }
     }
     Messages.push_back(Message);
-    if (OnMessage)
+}
+
+FOnScreenMessageSink UEngine::SetMessageSink(FOnScreenMessageSink Sink)
+{
+    FOnScreenMessageSink Old = std::move(MessageSink);
+    MessageSink = std::move(Sink);
+    return Old;
+}
+
+void UEngine::ForgetPlayWorld(const UWorld* World)
+{
+    if (PlayWorld == World)
     {
-        OnMessage(Message, OnMessageUser);
+        PlayWorld = nullptr;
+    }
+}
+
+float UEngine::GetGameTime() const
+{
+    return PlayWorld ? PlayWorld->GetTimeSeconds() : 0.0f;
+}
+
+FScopedOnScreenMessageSink::FScopedOnScreenMessageSink(FOnScreenMessageSink Sink) : Engine(GEngine)
+{
+    if (Engine)
+    {
+        Previous = Engine->SetMessageSink(std::move(Sink));
+    }
+}
+
+FScopedOnScreenMessageSink::~FScopedOnScreenMessageSink()
+{
+    if (Engine && Engine == GEngine)
+    {
+        Engine->SetMessageSink(std::move(Previous));
     }
 }

@@ -2,7 +2,10 @@
 
 #include "engine/object/Class.h"
 
+#include <functional>
 #include <vector>
+
+class UWorld;
 
 /// One on-screen debug message as the game asked for it.
 struct FOnScreenMessage
@@ -13,12 +16,15 @@ struct FOnScreenMessage
     float TimeToDisplay = 0.0f;
     FColor DisplayColor;
     FString Text;
-    /// Game seconds when it was asked for (the world's time, 0 before play).
+    /// Game seconds when it was asked for (the playing world's time, 0 before play).
     float GameTime = 0.0f;
 };
 
-/// The engine object. Keeps every on-screen message for whoever shows them; the headless player
-/// prints them, tests read them.
+/// Takes each on-screen message as it arrives.
+using FOnScreenMessageSink = std::function<void(const FOnScreenMessage& Message)>;
+
+/// The engine object. Keeps every on-screen message for whoever shows them, or hands each to a sink as
+/// it comes; the headless player prints them, tests read them.
 class UEngine : public UObject
 {
     DECLARE_CLASS(UEngine, UObject)
@@ -27,26 +33,44 @@ class UEngine : public UObject
     void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                  const FString& DebugMessage);
 
-    /// The messages kept so far, in order (one per key other than -1); empty of those sent while
-    /// keeping was off.
+    /// The messages kept so far, in order (one per key other than -1). None are kept while a sink takes
+    /// them, so that a long play does not hold every message it ever showed.
     const std::vector<FOnScreenMessage>& GetMessages() const { return Messages; }
     void ClearMessages() { Messages.clear(); }
-    /// Whether messages are kept for GetMessages (the default) or only passed to OnMessage: a listener
-    /// that takes each message as it comes turns keeping off, so that a long play does not hold
-    /// every message it ever showed.
-    void SetKeepMessages(bool bKeep) { bKeepMessages = bKeep; }
-    bool IsKeepingMessages() const { return bKeepMessages; }
-    /// Called for each message as it arrives.
-    void (*OnMessage)(const FOnScreenMessage& Message, void* User) = nullptr;
-    void* OnMessageUser = nullptr;
 
-    /// Read for the messages' GameTime; the world points it at its clock.
-    const float* GameTimeSource = nullptr;
+    /// Hands every message to Sink from now on (an empty sink: keep them again) and returns the sink it
+    /// replaces. Set it through FScopedOnScreenMessageSink, which puts the previous one back.
+    FOnScreenMessageSink SetMessageSink(FOnScreenMessageSink Sink);
+
+    /// The world whose clock stamps the messages: the one that began play last, while it lives.
+    const UWorld* GetPlayWorld() const { return PlayWorld; }
+    void SetPlayWorld(const UWorld* World) { PlayWorld = World; }
+    /// Called by a world as it goes: forgets it if it is the playing one.
+    void ForgetPlayWorld(const UWorld* World);
+    /// The playing world's time in game seconds; 0 without one.
+    float GetGameTime() const;
 
 private:
     std::vector<FOnScreenMessage> Messages;
-    bool bKeepMessages = true;
+    FOnScreenMessageSink MessageSink;
+    const UWorld* PlayWorld = nullptr;
 };
 
 /// The global engine object; nullptr where no engine was started.
 extern UEngine* GEngine;
+
+/// Hands GEngine's on-screen messages to a sink for as long as it lives, then puts the previous sink
+/// back. Does nothing where there is no engine.
+class FScopedOnScreenMessageSink
+{
+public:
+    explicit FScopedOnScreenMessageSink(FOnScreenMessageSink Sink);
+    ~FScopedOnScreenMessageSink();
+    FScopedOnScreenMessageSink(const FScopedOnScreenMessageSink&) = delete;
+    FScopedOnScreenMessageSink& operator=(const FScopedOnScreenMessageSink&) = delete;
+
+private:
+    /// The engine it was set on; the previous sink goes back only while that engine is still GEngine.
+    UEngine* Engine;
+    FOnScreenMessageSink Previous;
+};

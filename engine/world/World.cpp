@@ -22,9 +22,9 @@ UWorld::UWorld(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInit
 
 UWorld::~UWorld()
 {
-    if (GEngine && GEngine->GameTimeSource == &TimeSeconds)
+    if (GEngine)
     {
-        GEngine->GameTimeSource = nullptr;
+        GEngine->ForgetPlayWorld(this);
     }
     // End play while the world is whole; the object system then deletes the actors with the world.
     for (size_t Index = Actors.size(); Index-- > 0;)
@@ -105,7 +105,7 @@ void UWorld::BeginPlay()
     bBegunPlay = true;
     if (GEngine)
     {
-        GEngine->GameTimeSource = &TimeSeconds;
+        GEngine->SetPlayWorld(this);
     }
     if (GameMode)
     {

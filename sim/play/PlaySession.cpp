@@ -45,14 +45,7 @@ FPlaySession::FPlaySession(std::ostream& InOut, std::ostream& InErr) : Out(InOut
 
 FPlaySession::~FPlaySession()
 {
-    if (GEngine && GEngine->OnMessageUser == this)
-    {
-        GEngine->OnMessage = PreviousOnMessage;
-        GEngine->OnMessageUser = PreviousOnMessageUser;
-        GEngine->SetKeepMessages(true);
-        // The world's clock goes with the world.
-        GEngine->GameTimeSource = PreviousGameTimeSource;
-    }
+    MessageSink.reset();
     if (Spawned.World)
     {
         Spawned.World->RemoveListener(Observer.get());
@@ -136,14 +129,10 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     if (GEngine)
     {
         GEngine->ClearMessages();
-        PreviousOnMessage = GEngine->OnMessage;
-        PreviousOnMessageUser = GEngine->OnMessageUser;
-        PreviousGameTimeSource = GEngine->GameTimeSource;
-        GEngine->OnMessage = &FPlaySession::OnMessage;
-        GEngine->OnMessageUser = this;
-        // Every message reaches the session through OnMessage; keeping them all would grow without end.
-        GEngine->SetKeepMessages(false);
     }
+    // Every message reaches the session as it comes, and the engine keeps none: a long play would hold
+    // every message it ever showed.
+    MessageSink.emplace([this](const FOnScreenMessage& Message) { OnMessage(Message); });
 
     UWorld* World = NewObject<UWorld>();
     World->SetFixedDeltaSeconds(Step);
@@ -234,14 +223,13 @@ void FPlaySession::Schedule()
     }
 }
 
-void FPlaySession::OnMessage(const FOnScreenMessage& Message, void* User)
+void FPlaySession::OnMessage(const FOnScreenMessage& Message)
 {
-    auto* Session = static_cast<FPlaySession*>(User);
-    if (Session->Trace)
+    if (Trace)
     {
-        Session->Trace->Message(Message);
+        Trace->Message(Message);
     }
-    Session->Printer->OnMessage(Message, Session->FrameStartSeconds(Session->Frame));
+    Printer->OnMessage(Message, FrameStartSeconds(Frame));
 }
 
 int FPlaySession::BeginPlay()

@@ -10,8 +10,11 @@
 #include "sim/level/LevelDesc.h"
 #include "sim/level/LevelSpawn.h"
 
+#include "engine/runtime/Engine.h"
+
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 struct FLevelReadResult;
@@ -78,7 +81,7 @@ private:
     bool ApplyScript();
     void PrintSummary();
     void PrintDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics);
-    static void OnMessage(const struct FOnScreenMessage& Message, void* User);
+    void OnMessage(const FOnScreenMessage& Message);
 
     std::ostream& Out;
     std::ostream& Err;
@@ -102,10 +105,8 @@ private:
     std::vector<std::pair<FName, float>> AxisValues;
     bool bScriptFailed = false;
     bool bWarnedNoPlayer = false;
-
-    void (*PreviousOnMessage)(const FOnScreenMessage&, void*) = nullptr;
-    void* PreviousOnMessageUser = nullptr;
-    const float* PreviousGameTimeSource = nullptr;
+    /// Set while the session plays.
+    std::optional<FScopedOnScreenMessageSink> MessageSink;
 };
 
 /// `skarnet play`: Load, BeginPlay, Run, Finish.

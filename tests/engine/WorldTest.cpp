@@ -95,10 +95,11 @@ TEST_F(WorldTest, MessagesReadThePlayingWorldsClockUntilItGoes)
 {
     World->BeginPlay();
     Step(3);
-    ASSERT_NE(GEngine->GameTimeSource, nullptr);
-    EXPECT_EQ(*GEngine->GameTimeSource, World->GetTimeSeconds());
+    ASSERT_EQ(GEngine->GetPlayWorld(), World);
+    EXPECT_EQ(GEngine->GetGameTime(), World->GetTimeSeconds());
     DestroyObject(World);
-    EXPECT_EQ(GEngine->GameTimeSource, nullptr);
+    EXPECT_EQ(GEngine->GetPlayWorld(), nullptr);
+    EXPECT_EQ(GEngine->GetGameTime(), 0.0f);
     World = NewObject<UWorld>();
 }
 

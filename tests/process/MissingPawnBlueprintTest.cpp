@@ -49,7 +49,7 @@ TEST(MissingPawnBlueprint, LaterGameModesDoNotLookAgain)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    FDebugOutput::SetSink([](const FString& Text) { DebugOutput.push_back(Text); });
+    const FDebugOutput::FScopedSink Capture([](const FString& Text) { DebugOutput.push_back(Text); });
     FEngineLoop::Start();
     const int Result = RUN_ALL_TESTS();
     FEngineLoop::Shutdown();

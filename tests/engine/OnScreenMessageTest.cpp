@@ -1,0 +1,96 @@
+// Where the engine's on-screen messages go: kept by the engine, or handed to the sink a guard sets for
+// as long as it lives.
+
+#include "engine/runtime/Engine.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class OnScreenMessageTest : public testing::Test
+{
+protected:
+    void SetUp() override { GEngine->ClearMessages(); }
+    void TearDown() override { GEngine->ClearMessages(); }
+
+    static void Show(int32 Key, const char* Text)
+    {
+        GEngine->AddOnScreenDebugMessage(Key, 1.0f, FColor::Red, Text);
+    }
+
+    /// A sink that writes each message's text into Into, after Tag.
+    static FOnScreenMessageSink Collect(std::vector<std::string>& Into, const char* Tag)
+    {
+        return [&Into, Tag](const FOnScreenMessage& Message)
+        { Into.push_back(Tag + std::string(*Message.Text)); };
+    }
+
+    std::vector<std::string> Seen;
+};
+
+TEST_F(OnScreenMessageTest, ASinkTakesEveryMessageInOrderAndTheEngineKeepsNone)
+{
+    {
+        const FScopedOnScreenMessageSink Sink(Collect(Seen, ""));
+        Show(-1, "one");
+        Show(7, "two");
+        Show(7, "three");
+        EXPECT_TRUE(GEngine->GetMessages().empty());
+    }
+    EXPECT_EQ(Seen, (std::vector<std::string>{"one", "two", "three"}))
+        << "a keyed message reaches it each time";
+    Show(7, "four");
+    Show(7, "five");
+    ASSERT_EQ(GEngine->GetMessages().size(), 1u) << "without a sink the engine keeps them again";
+    EXPECT_EQ(GEngine->GetMessages()[0].Text, "five");
+    EXPECT_EQ(Seen.size(), 3u);
+}
+
+TEST_F(OnScreenMessageTest, GuardsNestAndEachPutsThePreviousSinkBack)
+{
+    {
+        const FScopedOnScreenMessageSink Outer(Collect(Seen, "outer:"));
+        Show(-1, "a");
+        {
+            const FScopedOnScreenMessageSink Inner(Collect(Seen, "inner:"));
+            Show(-1, "b");
+        }
+        Show(-1, "c");
+    }
+    Show(-1, "d");
+    EXPECT_EQ(Seen, (std::vector<std::string>{"outer:a", "inner:b", "outer:c"}));
+    ASSERT_EQ(GEngine->GetMessages().size(), 1u);
+    EXPECT_EQ(GEngine->GetMessages()[0].Text, "d");
+}
+
+TEST_F(OnScreenMessageTest, AGuardSetWithoutAnEngineLeavesTheEnginesSinkAlone)
+{
+    const FScopedOnScreenMessageSink Outer(Collect(Seen, "outer:"));
+    UEngine* const Engine = GEngine;
+    GEngine = nullptr;
+    {
+        const FScopedOnScreenMessageSink WithoutEngine(Collect(Seen, "lost:"));
+        GEngine = Engine;
+    }
+    Show(-1, "a");
+    EXPECT_EQ(Seen, (std::vector<std::string>{"outer:a"}));
+}
+
+TEST_F(OnScreenMessageTest, HandingAMessageToASinkAllocatesNothing)
+{
+    int32 Count = 0;
+    const FScopedOnScreenMessageSink Sink([&Count](const FOnScreenMessage&) { ++Count; });
+    Show(-1, "warm");
+    const int64_t Before = AllocationCounter::Count();
+    for (int32 I = 0; I < 100; ++I)
+    {
+        Show(I % 3 - 1, "short text");
+    }
+    EXPECT_EQ(AllocationCounter::Count() - Before, 0);
+    EXPECT_EQ(Count, 101);
+}
+} // namespace
