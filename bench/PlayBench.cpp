@@ -10,7 +10,7 @@
 
 #include "sim/check/LevelCheck.h"
 #include "sim/level/LevelReader.h"
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

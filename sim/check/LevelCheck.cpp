@@ -5,7 +5,7 @@
 #include "sim/check/WaypointGraph.h"
 #include "sim/content/ContentBehaviors.h"
 #include "sim/content/InputSettings.h"
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include <cstdio>
 #include <set>

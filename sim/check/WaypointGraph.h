@@ -5,7 +5,8 @@
 // distance from the goal is examined), but stopping where the game's search would go on for ever.
 // Built once per level; every query after that costs no string compare and no allocation.
 
-#include "sim/level/LevelClasses.h"
+#include "sim/level/LevelDesc.h"
+#include "sim/spawn/LevelClasses.h"
 
 #include <cstdint>
 #include <span>

@@ -5,7 +5,7 @@
 #include "sim/commands/Commands.h"
 #include "sim/content/ContentBehaviors.h"
 #include "sim/level/LevelReader.h"
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include <CLI/CLI.hpp>
 

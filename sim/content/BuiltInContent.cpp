@@ -7,6 +7,8 @@
 #include "engine/world/ShapeComponents.h"
 #include "engine/world/SkeletalMeshComponent.h"
 
+#include <nlohmann/json.hpp>
+
 namespace
 {
 /// The right hand, in the mesh's space: ahead of the capsule (radius 34) so that a bomb of radius 15

@@ -1,5 +1,7 @@
 #include "sim/content/ContentBehaviors.h"
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 
 namespace

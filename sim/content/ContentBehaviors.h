@@ -4,7 +4,7 @@
 
 #include "engine/object/Class.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>

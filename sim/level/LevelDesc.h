@@ -40,7 +40,8 @@
 #include "sim/io/JsonReader.h"
 #include "sim/level/Diagnostics.h"
 
-#include "engine/core/CoreMinimal.h"
+#include "engine/core/Rotator.h"
+#include "engine/core/Vector.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 
 #include "engine/world/Actor.h"
 #include "engine/world/ShapeComponents.h"
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include <fmt/format.h>
 

@@ -5,7 +5,7 @@
 
 #include "engine/gameplay/Controller.h"
 #include "engine/gameplay/GameMode.h"
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include <cstring>
 

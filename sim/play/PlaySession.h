@@ -8,7 +8,7 @@
 #include "sim/play/PlayOptions.h"
 
 #include "sim/level/LevelDesc.h"
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include "engine/runtime/Engine.h"
 

@@ -3,7 +3,7 @@
 #include "sim/play/GameQueries.h"
 #include "sim/play/PlayObserver.h"
 
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include <fmt/format.h>
 

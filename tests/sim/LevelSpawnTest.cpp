@@ -8,7 +8,7 @@
 #include "game/player/TibbetCharacter.h"
 #include "game/principal/PathWaypoint.h"
 #include "game/principal/PrincipalCharacter.h"
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include <gtest/gtest.h>
 

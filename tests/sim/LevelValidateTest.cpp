@@ -1,6 +1,6 @@
 #include "tests/sim/LevelTestSupport.h"
 
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include <gtest/gtest.h>
 

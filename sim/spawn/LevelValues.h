@@ -9,7 +9,9 @@
 //   class:CLASS      a class name or content path deriving from CLASS, or null
 //   array:KIND       a JSON array of KIND values
 
-#include "sim/level/LevelClasses.h"
+#include "sim/spawn/LevelClasses.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "sim/level/LevelValues.h"
+#include "sim/spawn/LevelValues.h"
 
 #include "engine/object/Class.h"
 #include "engine/runtime/ContentRegistry.h"

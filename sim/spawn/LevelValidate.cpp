@@ -1,11 +1,11 @@
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include "engine/gameplay/GameMode.h"
 #include "engine/runtime/ContentRegistry.h"
 #include "sim/content/ContentBehaviors.h"
-#include "sim/level/LevelClasses.h"
 #include "sim/level/LevelReadContext.h"
-#include "sim/level/LevelValues.h"
+#include "sim/spawn/LevelClasses.h"
+#include "sim/spawn/LevelValues.h"
 
 namespace
 {

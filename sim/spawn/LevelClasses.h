@@ -5,13 +5,13 @@
 // content or of the content the program registered. Content of the level is resolved from the level
 // itself, so that a level can be checked whether or not its content was registered.
 
-#include "sim/level/LevelDesc.h"
-
 #include <map>
 #include <string>
 #include <vector>
 
 class UClass;
+struct FContentDesc;
+struct FLevelDesc;
 
 struct FLevelClass
 {

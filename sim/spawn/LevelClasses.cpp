@@ -1,4 +1,6 @@
-#include "sim/level/LevelClasses.h"
+#include "sim/spawn/LevelClasses.h"
+
+#include "sim/level/LevelDesc.h"
 
 #include "engine/gameplay/GameMode.h"
 #include "engine/runtime/ContentRegistry.h"

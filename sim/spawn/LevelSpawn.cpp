@@ -1,4 +1,4 @@
-#include "sim/level/LevelSpawn.h"
+#include "sim/spawn/LevelSpawn.h"
 
 #include "engine/gameplay/GameMode.h"
 #include "engine/gameplay/PlayerController.h"
@@ -6,7 +6,7 @@
 #include "engine/runtime/ContentRegistry.h"
 #include "engine/world/World.h"
 #include "sim/content/ContentBehaviors.h"
-#include "sim/level/LevelValues.h"
+#include "sim/spawn/LevelValues.h"
 
 namespace
 {
