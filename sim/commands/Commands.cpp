@@ -1,18 +1,109 @@
 #include "sim/commands/Commands.h"
 
 #include "engine/runtime/EngineLoop.h"
+#include "sim/commands/BuildInfo.h"
 #include "sim/commands/CheckCommand.h"
 #include "sim/commands/ClassCatalog.h"
 #include "sim/commands/PlayCommand.h"
 #include "sim/content/ContentBehaviors.h"
+#include "sim/level/LevelClasses.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <iostream>
 
 namespace
 {
-constexpr const char* Version = "skarnet 0.1.0";
+std::string VersionText()
+{
+    return std::string("skarnet ") + Skarnet::GetBuildVersion() + " (commit " + Skarnet::GetBuildCommit() +
+           ")";
+}
+
+std::vector<std::string> CommandNames(const CLI::App& App)
+{
+    std::vector<std::string> Names;
+    for (const CLI::App* Command : App.get_subcommands({}))
+    {
+        Names.push_back(Command->get_name());
+    }
+    return Names;
+}
+
+/// "play, check or classes"
+std::string ListOfNames(const std::vector<std::string>& Names)
+{
+    std::string List;
+    for (size_t Index = 0; Index < Names.size(); ++Index)
+    {
+        List += (Index == 0 ? "" : Index + 1 == Names.size() ? " or " : ", ") + Names[Index];
+    }
+    return List;
+}
+
+/// The message for a first argument that names no command; "" when it names one (or is an option).
+std::string FindUnknownCommand(const CLI::App& App, const std::string& First)
+{
+    const std::vector<std::string> Names = CommandNames(App);
+    if (First.empty() || First[0] == '-' || std::find(Names.begin(), Names.end(), First) != Names.end())
+    {
+        return "";
+    }
+    const std::string Near = NearestName(First, Names);
+    if (!Near.empty())
+    {
+        return "unknown command '" + First + "'; did you mean '" + Near + "'? (see skarnet " + Near +
+               " --help)";
+    }
+    return "unknown command '" + First + "', expected " + ListOfNames(Names) + " (see skarnet --help)";
+}
+
+/// The long options Command takes, with the program's own (--help, --version), as "--name".
+std::vector<std::string> LongOptions(const CLI::App& App, const CLI::App& Command)
+{
+    std::vector<std::string> Names;
+    for (const CLI::App* Owner : {&Command, &App})
+    {
+        for (const CLI::Option* Option : Owner->get_options())
+        {
+            for (const std::string& Name : Option->get_lnames())
+            {
+                Names.push_back("--" + Name);
+            }
+        }
+    }
+    return Names;
+}
+
+/// The message for the first "--name" after the command that it does not take; "" when there is none.
+/// CLI11 would only say that the argument was not expected.
+std::string FindUnknownOption(const CLI::App& App, const CLI::App& Command, int argc, char** argv)
+{
+    const std::vector<std::string> Known = LongOptions(App, Command);
+    for (int Index = 2; Index < argc; ++Index)
+    {
+        const std::string Arg = argv[Index];
+        if (Arg == "--")
+        {
+            return "";
+        }
+        if (Arg.size() < 3 || Arg.compare(0, 2, "--") != 0)
+        {
+            continue;
+        }
+        const std::string Name = Arg.substr(0, Arg.find('='));
+        if (std::find(Known.begin(), Known.end(), Name) != Known.end())
+        {
+            continue;
+        }
+        const std::string Near = NearestName(Name, Known);
+        return "unknown option " + Name + " for " + Command.get_name() +
+               (Near.empty() ? "" : "; did you mean " + Near + "?") + " (see skarnet " + Command.get_name() +
+               " --help)";
+    }
+    return "";
+}
 
 int RunClasses(bool bJson, std::ostream& Out)
 {
@@ -40,7 +131,7 @@ int Skarnet::RunCommandLine(int argc, char** argv)
 int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostream& Err)
 {
     CLI::App App{"Plays Skarnet levels headless, traces and draws them, and checks level files.", "skarnet"};
-    App.set_version_flag("--version", Version);
+    App.set_version_flag("--version", VersionText());
     App.require_subcommand(1);
 
     bool bClassesJson = false;
@@ -53,13 +144,18 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
     FPlayCommandLine PlayLine;
     CLI::App* Play = AddPlayCommand(App, PlayLine);
 
-    // CLI11 would only say that a command is required: name what it did not know.
+    // CLI11 would only say that a command is required, or that an argument was not expected.
     const std::string First = argc > 1 ? argv[1] : "";
-    if (!First.empty() && First[0] != '-' && First != Classes->get_name() && First != Check->get_name() &&
-        First != Play->get_name())
+    if (const std::string Unknown = FindUnknownCommand(App, First); !Unknown.empty())
     {
-        Err << "skarnet: unknown command '" << argv[1]
-            << "', expected play, check or classes (see skarnet --help)\n";
+        Err << "skarnet: " << Unknown << '\n';
+        return ExitUsage;
+    }
+    const CLI::App* Command = First.empty() || First[0] == '-' ? nullptr : App.get_subcommand(First);
+    if (const std::string Unknown = Command ? FindUnknownOption(App, *Command, argc, argv) : "";
+        !Unknown.empty())
+    {
+        Err << "skarnet: " << Unknown << '\n';
         return ExitUsage;
     }
     try
@@ -78,12 +174,13 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
     }
     catch (const CLI::CallForVersion&)
     {
-        Out << Version << '\n';
+        Out << VersionText() << '\n';
         return ExitOk;
     }
     catch (const CLI::ParseError& Error)
     {
-        Err << "skarnet: " << Error.what() << " (see skarnet --help)\n";
+        Err << "skarnet: " << Error.what() << " (see skarnet " << (Command ? Command->get_name() + " " : "")
+            << "--help)\n";
         return ExitUsage;
     }
 

@@ -72,10 +72,13 @@ CLI::App* Skarnet::AddPlayCommand(CLI::App& App, FPlayCommandLine& Line)
                      "Also trace CLASS.PROPERTY on every actor of that class (registered class name); takes "
                      "every value up to the next option")
         ->type_name("CLASS.PROPERTY");
-    Play->add_option("--trace", Line.Options.TracePath, "Write the trace (JSON Lines) to FILE")
-        ->type_name("FILE");
-    Play->add_option("--svg", Line.Options.SvgPath, "Write a top-down drawing (SVG) to FILE")
-        ->type_name("FILE");
+    Play->add_option("--trace", Line.Options.TracePath,
+                     "Write the trace (JSON Lines) to FILE; - for standard output (the messages and the "
+                     "summary then go to standard error)")
+        ->type_name("FILE|-");
+    Play->add_option("--svg", Line.Options.SvgPath,
+                     "Write a top-down drawing (SVG) to FILE; - for standard output (as for --trace)")
+        ->type_name("FILE|-");
     Play->add_flag("--quiet", Line.Options.bQuiet, "Leave out the messages redrawn every frame");
     Play->add_option("--color", Line.Color, "Colour the messages: auto, always or never")
         ->check(CLI::IsMember({"auto", "always", "never"}))
@@ -99,9 +102,17 @@ int Skarnet::RunPlayCommand(CLI::App& Play, FPlayCommandLine& Line, std::ostream
     {
         Options.Step = Line.Step;
     }
-    const bool bStdout = &Out == &std::cout;
-    Options.bColor = ShouldUseColor(Line.Color, bStdout && isatty(STDOUT_FILENO), std::getenv("NO_COLOR"),
-                                    std::getenv("TERM"));
+    if (Options.TracePath == StandardOutputPath && Options.SvgPath == StandardOutputPath)
+    {
+        Err << "skarnet: --trace - and --svg - would both write to standard output; give one a file\n";
+        return ExitUsage;
+    }
+    // With the trace or the drawing on standard output, the messages go to standard error.
+    const bool bShownOnErr = Options.TracePath == StandardOutputPath || Options.SvgPath == StandardOutputPath;
+    const bool bShownOnTerminal = bShownOnErr ? &Err == &std::cerr && isatty(STDERR_FILENO)
+                                              : &Out == &std::cout && isatty(STDOUT_FILENO);
+    Options.bColor =
+        ShouldUseColor(Line.Color, bShownOnTerminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
     Options.bProgress = &Err == &std::cerr && isatty(STDERR_FILENO);
     return RunPlay(Options, Out, Err);
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+/// "-" for --trace and --svg: standard output. At most one of them may take it.
+inline constexpr const char* StandardOutputPath = "-";
+
 /// What `skarnet play` was asked to do.
 struct FPlayOptions
 {
@@ -18,6 +21,7 @@ struct FPlayOptions
     std::optional<double> Step;
     /// "CLASS.PROPERTY", on top of the default watches.
     std::vector<std::string> Watches;
+    /// Files to write, or StandardOutputPath; the messages and the summary then go to standard error.
     std::string TracePath;
     std::string SvgPath;
     /// Leaves out the messages shown for 0 seconds (redrawn every frame).

@@ -1,6 +1,7 @@
 #include "sim/play/PlaySession.h"
 
 #include "sim/play/DemoLevel.h"
+#include "sim/play/FrameClock.h"
 #include "sim/play/LevelDrawing.h"
 #include "sim/play/MessagePrinter.h"
 #include "sim/play/PlayObserver.h"
@@ -26,10 +27,6 @@
 
 namespace
 {
-/// Frame starts within this many frames of a scripted time count as at it, so that 4.0 s at 60 Hz is
-/// frame 241 whatever the rounding of the step.
-constexpr double ScheduleTolerance = 1e-6;
-
 /// Runs of at least this many actor-frames are long enough for a progress line.
 constexpr double LongRunActorFrames = 2.0e6;
 
@@ -41,7 +38,9 @@ std::string ReasonOnly(const std::string& Error, const std::string& Path)
 }
 } // namespace
 
-FPlaySession::FPlaySession(std::ostream& InOut, std::ostream& InErr) : Out(InOut), Err(InErr) {}
+FPlaySession::FPlaySession(std::ostream& InOut, std::ostream& InErr) : Out(InOut), Err(InErr), Shown(&InOut)
+{
+}
 
 FPlaySession::~FPlaySession()
 {
@@ -85,6 +84,7 @@ int FPlaySession::Prepare(FLevelReadResult Read)
         return Read.ExitCode;
     }
     Level = std::move(Read.Level);
+    Shown = Options.TracePath == StandardOutputPath || Options.SvgPath == StandardOutputPath ? &Err : &Out;
     // Content first: class defaults look it up while the engine starts.
     Content::RegisterBuiltInContent();
     RegisterLevelContent(Level);
@@ -106,11 +106,10 @@ int FPlaySession::Prepare(FLevelReadResult Read)
         Err << "skarnet: the step must be a positive number of seconds\n";
         return Skarnet::ExitUsage;
     }
-    const double Seconds = Options.Seconds.value_or(Level.Seconds);
-    FramesToPlay =
-        Options.Frames
-            ? *Options.Frames
-            : static_cast<int64>(std::ceil(Seconds / static_cast<double>(Step) - ScheduleTolerance));
+    // Counted in the decimals the level or the command line wrote, not in the float steps the world takes.
+    WrittenStep = Options.Step.value_or(FrameClock::AsWritten(Level.Step));
+    const double Seconds = Options.Seconds.value_or(FrameClock::AsWritten(Level.Seconds));
+    FramesToPlay = Options.Frames ? *Options.Frames : FrameClock::FramesStartingBefore(Seconds, WrittenStep);
     FramesToPlay = std::max<int64>(FramesToPlay, 0);
 
     std::vector<FWatchSpec> Watches;
@@ -125,7 +124,7 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     const double SampleFrames = std::round(Options.SampleSeconds / static_cast<double>(Step));
     Observer = std::make_unique<FPlayObserver>(Trace.get(), std::move(Watches),
                                                static_cast<int64>(std::max(1.0, SampleFrames)));
-    Printer = std::make_unique<FMessagePrinter>(Out, Options.bColor, Options.bQuiet);
+    Printer = std::make_unique<FMessagePrinter>(*Shown, Options.bColor, Options.bQuiet);
     if (GEngine)
     {
         GEngine->ClearMessages();
@@ -173,6 +172,11 @@ int FPlaySession::OpenTrace()
         return Skarnet::ExitOk;
     }
     Trace = std::make_unique<FTraceWriter>();
+    if (Options.TracePath == StandardOutputPath)
+    {
+        Trace->OpenStream(Out);
+        return Skarnet::ExitOk;
+    }
     std::string Error;
     if (!Trace->Open(Options.TracePath, Error))
     {
@@ -183,10 +187,9 @@ int FPlaySession::OpenTrace()
     return Skarnet::ExitOk;
 }
 
-int64 FPlaySession::FirstFrameAtOrAfter(double Seconds) const
+int64 FPlaySession::FirstFrameAtOrAfter(float Seconds) const
 {
-    const double Frames = std::ceil(Seconds / static_cast<double>(Step) - ScheduleTolerance);
-    return std::max<int64>(1, static_cast<int64>(Frames) + 1);
+    return FrameClock::FirstFrameStartingAtOrAfter(FrameClock::AsWritten(Seconds), WrittenStep);
 }
 
 float FPlaySession::FrameStartSeconds(int64 InFrame) const
@@ -379,7 +382,7 @@ int FPlaySession::Finish()
         return Skarnet::ExitFault;
     }
     Observer->Finish(Frame, Step);
-    Out << FormatPlaySummary(*Observer, Spawned, Frame, Step);
+    *Shown << FormatPlaySummary(*Observer, Spawned, Frame, Step);
     int Code = Skarnet::ExitOk;
     std::string Error;
     if (Trace && !Trace->Commit(Error))
@@ -388,8 +391,12 @@ int FPlaySession::Finish()
             << '\n';
         Code = Skarnet::ExitCantCreate;
     }
-    if (!Options.SvgPath.empty() &&
-        !WriteFileAtomically(Options.SvgPath, DrawPlaySvg(Spawned, Observer->GetRecord()), Error))
+    if (Options.SvgPath == StandardOutputPath)
+    {
+        Out << DrawPlaySvg(Spawned, Observer->GetRecord()) << std::flush;
+    }
+    else if (!Options.SvgPath.empty() &&
+             !WriteFileAtomically(Options.SvgPath, DrawPlaySvg(Spawned, Observer->GetRecord()), Error))
     {
         Err << "skarnet: cannot write " << Options.SvgPath << ": " << ReasonOnly(Error, Options.SvgPath)
             << '\n';

@@ -76,7 +76,8 @@ private:
     int ResolveWatches(std::vector<struct FWatchSpec>& OutSpecs);
     int OpenTrace();
     void Schedule();
-    int64 FirstFrameAtOrAfter(double Seconds) const;
+    /// The frame a script entry at Seconds (as the level holds it) acts in.
+    int64 FirstFrameAtOrAfter(float Seconds) const;
     float FrameStartSeconds(int64 InFrame) const;
     bool ApplyScript();
     void PrintSummary();
@@ -85,6 +86,8 @@ private:
 
     std::ostream& Out;
     std::ostream& Err;
+    /// Where the messages and the summary go: Out, or Err while the trace or the drawing goes to Out.
+    std::ostream* Shown = nullptr;
     FPlayOptions Options;
     FLevelDesc Level;
     FSpawnedLevel Spawned;
@@ -93,7 +96,9 @@ private:
     std::unique_ptr<FMessagePrinter> Printer;
     APlayerController* PlayerController = nullptr;
 
+    /// The step the world takes, and the decimal it was written as, which counts frames.
     float Step = 1.0f / 60.0f;
+    double WrittenStep = 1.0 / 60.0;
     int64 FramesToPlay = 0;
     int64 Frame = 0;
     std::vector<FScheduledAction> Actions;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <ostream>
+
 bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
 {
     return File.Open(Path, OutError);
@@ -34,6 +36,11 @@ void FTraceWriter::EndEvent(std::string_view Type, std::string_view Actor)
             RefusedEvent =
                 fmt::format("{} event{}{} at frame {}", Type, Actor.empty() ? "" : " of ", Actor, Frame);
         }
+        return;
+    }
+    if (Target)
+    {
+        Target->write(Line.Text().data(), static_cast<std::streamsize>(Line.Text().size()));
         return;
     }
     File.Write(Line.Text());
@@ -117,6 +124,15 @@ bool FTraceWriter::Commit(std::string& OutError)
     {
         File.Discard();
         return false;
+    }
+    if (Target)
+    {
+        if (!Target->flush())
+        {
+            OutError = "cannot write to standard output";
+            return false;
+        }
+        return true;
     }
     return File.Commit(OutError);
 }

@@ -2,12 +2,14 @@
 
 // The play trace: JSON Lines, one event per line, each with "frame" (0 for begin-play, 1 for the
 // first tick), "t" (game seconds at the start of that frame) and "type". Events are written as they
-// happen and become visible at the target only on Commit.
+// happen and become visible at the target only on Commit; on a stream (standard output) they go out
+// as they are written.
 
 #include "sim/play/JsonLine.h"
 
 #include "sim/io/AtomicFile.h"
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -18,7 +20,9 @@ class FTraceWriter
 public:
     /// Starts the temporary file next to Path; false with the reason when it cannot be made.
     bool Open(const std::string& Path, std::string& OutError);
-    bool IsOpen() const { return File.IsOpen(); }
+    /// Writes to Stream instead of a file; Commit then flushes it.
+    void OpenStream(std::ostream& Stream) { Target = &Stream; }
+    bool IsOpen() const { return Target || File.IsOpen(); }
 
     /// The frame that events written from now on belong to.
     void SetFrame(int64 Frame, float FrameStartSeconds);
@@ -38,6 +42,7 @@ public:
     /// Keeps the file: false with the reason when it cannot be written, and false without a reason
     /// when an event held a number that is not finite (see GetRefusedEvent).
     bool Commit(std::string& OutError);
+    /// Leaves the target as it was; what already went to a stream stays there.
     void Discard() { File.Discard(); }
 
     /// The first event refused for a number that is not finite, as "TYPE event of ACTOR at frame N",
@@ -49,6 +54,7 @@ private:
     void EndEvent(std::string_view Type, std::string_view Actor);
 
     FAtomicFileWriter File;
+    std::ostream* Target = nullptr;
     FJsonLine Line;
     int64 Frame = 0;
     float FrameStartSeconds = 0.0f;

@@ -3,6 +3,8 @@
 #include "sim/play/JsonLine.h"
 
 #include "engine/runtime/ContentRegistry.h"
+#include "engine/runtime/EngineLoop.h"
+#include "sim/level/LevelClasses.h"
 
 namespace
 {
@@ -33,6 +35,47 @@ UClass* FindContentClass(const std::string& Name)
         }
     }
     return nullptr;
+}
+
+/// The registered names of the engine's and the module's classes, and the content classes' own names.
+std::vector<std::string> WatchableClassNames()
+{
+    std::vector<std::string> Names;
+    for (const std::vector<UClass*>* List :
+         {&FEngineLoop::GetEngineClasses(), &FEngineLoop::GetModuleClasses()})
+    {
+        for (const UClass* Class : *List)
+        {
+            Names.push_back(Class->GetName().ToStd());
+        }
+    }
+    for (const FString& Path : FContentRegistry::GetRegisteredPaths())
+    {
+        const std::string& Text = Path.ToStd();
+        Names.push_back(Text.substr(Text.rfind('.') + 1));
+    }
+    return Names;
+}
+
+std::vector<std::string> PropertyNamesOf(const UClass* Class)
+{
+    std::vector<std::string> Names;
+    for (; Class; Class = Class->GetSuperClass())
+    {
+        for (const auto& Property : Class->GetProperties())
+        {
+            Names.push_back(Property->Name.ToStd());
+        }
+    }
+    return Names;
+}
+
+/// " (did you mean \"X\"?)", or Otherwise when nothing is near.
+std::string Suggest(const std::string& Name, const std::vector<std::string>& Candidates,
+                    const std::string& Otherwise)
+{
+    const std::string Near = NearestName(Name, Candidates);
+    return Near.empty() ? Otherwise : " (did you mean \"" + Near + "\"?)";
 }
 } // namespace
 
@@ -68,14 +111,15 @@ bool ParseWatch(const std::string& Text, FWatchSpec& Out, std::string& OutError)
     }
     if (!Class)
     {
-        OutError = "--watch " + Text + ": no class \"" + ClassName + "\" (see skarnet classes)";
+        OutError = "--watch " + Text + ": no class \"" + ClassName + "\"" +
+                   Suggest(ClassName, WatchableClassNames(), " (see skarnet classes)");
         return false;
     }
     FProperty* Property = Class->FindPropertyByName(PropertyName);
     if (!Property)
     {
-        OutError =
-            "--watch " + Text + ": class \"" + ClassName + "\" has no property \"" + PropertyName + "\"";
+        OutError = "--watch " + Text + ": class \"" + ClassName + "\" has no property \"" + PropertyName +
+                   "\"" + Suggest(PropertyName, PropertyNamesOf(Class), "");
         return false;
     }
     Out = {Class, Property};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 constexpr const char* Escape = "\x1b[";
@@ -85,7 +87,63 @@ INSTANTIATE_TEST_SUITE_P(
                   {"bogus"},
                   nullptr,
                   64,
-                  "unknown command 'bogus', expected play, check or classes"},
+                  "skarnet: unknown command 'bogus', expected classes, check or play (see skarnet --help)"},
+        FExitCase{"MisspelledCommand",
+                  {"plya", "--frames", "1"},
+                  nullptr,
+                  64,
+                  "skarnet: unknown command 'plya'; did you mean 'play'? (see skarnet play --help)"},
+        FExitCase{
+            "MisspelledOption",
+            {"play", "--sconds", "3"},
+            nullptr,
+            64,
+            "skarnet: unknown option --sconds for play; did you mean --seconds? (see skarnet play --help)"},
+        FExitCase{"MisspelledOptionWithValue",
+                  {"play", "--trcae=t.jsonl"},
+                  nullptr,
+                  64,
+                  "unknown option --trcae for play; did you mean --trace?"},
+        FExitCase{"MisspelledCheckOption",
+                  {"check", "LEVEL", "--jsno"},
+                  "{}",
+                  64,
+                  "unknown option --jsno for check; did you mean --json? (see skarnet check --help)"},
+        FExitCase{"UnlikeAnyOption",
+                  {"play", "--zzzzzzzz"},
+                  nullptr,
+                  64,
+                  "skarnet: unknown option --zzzzzzzz for play (see skarnet play --help)"},
+        FExitCase{"BadValuePointsToTheCommandsHelp",
+                  {"play", "--frames", "x"},
+                  nullptr,
+                  64,
+                  "(see skarnet play --help)"},
+        FExitCase{"BothOnStandardOutput",
+                  {"play", "--frames", "1", "--trace", "-", "--svg", "-"},
+                  nullptr,
+                  64,
+                  "--trace - and --svg - would both write to standard output"},
+        FExitCase{"WatchMisspelledClass",
+                  {"play", "--frames", "1", "--watch", "PrincipalCharactr.SeesPlayer"},
+                  nullptr,
+                  64,
+                  "no class \"PrincipalCharactr\" (did you mean \"PrincipalCharacter\"?)"},
+        FExitCase{"WatchMisspelledContentClass",
+                  {"play", "--frames", "1", "--watch", "BP_Principl_C.SeesPlayer"},
+                  nullptr,
+                  64,
+                  "no class \"BP_Principl_C\" (did you mean \"BP_Principal_C\"?)"},
+        FExitCase{"WatchMisspelledProperty",
+                  {"play", "--frames", "1", "--watch", "PrincipalCharacter.SeesPlayr"},
+                  nullptr,
+                  64,
+                  "has no property \"SeesPlayr\" (did you mean \"SeesPlayer\"?)"},
+        FExitCase{"WatchContentClassPropertyMisspelled",
+                  {"play", "--frames", "1", "--watch", "BP_Principal_C.MaxSpeeed"},
+                  nullptr,
+                  64,
+                  "has no property \"MaxSpeeed\" (did you mean \"MaxSpeed\"?)"},
         FExitCase{"WatchUnknownClass",
                   {"play", "--frames", "1", "--watch", "Janitor.Mop"},
                   nullptr,
@@ -125,6 +183,33 @@ TEST(PlayOutputFiles, ADrawingThatCannotBeWrittenSaysSo)
     EXPECT_EQ(Run.ExitCode, 73);
     EXPECT_NE(Run.Err.find("skarnet: cannot write " + Dir.Path() + ": "), std::string::npos) << Run.Err;
     EXPECT_TRUE(Dir.List().empty());
+}
+
+TEST(PlayOutputFiles, ADashWritesTheTraceOrTheDrawingToStandardOutputAndTheRestToStandardError)
+{
+    FTempDir Dir;
+    const std::vector<std::string> Play = {"play", "--frames", "40"};
+    auto With = [&Play](std::vector<std::string> More)
+    {
+        More.insert(More.begin(), Play.begin(), Play.end());
+        return RunSkarnet(More);
+    };
+    const FSkarnetRun ToFiles = With({"--trace", Dir.File("t.jsonl"), "--svg", Dir.File("d.svg")});
+    ASSERT_EQ(ToFiles.ExitCode, 0) << ToFiles.Err;
+    ASSERT_NE(ToFiles.Out.find("Using TibbetGameMode"), std::string::npos);
+    ASSERT_NE(ToFiles.Out.find("Played "), std::string::npos);
+
+    const FSkarnetRun TraceOut = With({"--trace", "-"});
+    EXPECT_EQ(TraceOut.ExitCode, 0) << TraceOut.Err;
+    EXPECT_EQ(TraceOut.Out, ReadText(Dir.File("t.jsonl")));
+    EXPECT_EQ(TraceOut.Err, ToFiles.Out) << "the messages and the summary, as they would have been printed";
+
+    const FSkarnetRun SvgOut = With({"--svg", "-", "--trace", Dir.File("t2.jsonl")});
+    EXPECT_EQ(SvgOut.ExitCode, 0) << SvgOut.Err;
+    EXPECT_EQ(SvgOut.Out, ReadText(Dir.File("d.svg")));
+    EXPECT_EQ(SvgOut.Err, ToFiles.Out);
+    EXPECT_EQ(ReadText(Dir.File("t2.jsonl")), ReadText(Dir.File("t.jsonl")));
+    EXPECT_FALSE(std::filesystem::exists("-")) << "no file named '-' is made";
 }
 
 struct FColorCase
