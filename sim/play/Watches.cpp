@@ -57,19 +57,6 @@ std::vector<std::string> WatchableClassNames()
     return Names;
 }
 
-std::vector<std::string> PropertyNamesOf(const UClass* Class)
-{
-    std::vector<std::string> Names;
-    for (; Class; Class = Class->GetSuperClass())
-    {
-        for (const auto& Property : Class->GetProperties())
-        {
-            Names.push_back(Property->Name.ToStd());
-        }
-    }
-    return Names;
-}
-
 /// " (did you mean \"X\"?)", or Otherwise when nothing is near.
 std::string Suggest(const std::string& Name, const std::vector<std::string>& Candidates,
                     const std::string& Otherwise)
@@ -119,7 +106,7 @@ bool ParseWatch(const std::string& Text, FWatchSpec& Out, std::string& OutError)
     if (!Property)
     {
         OutError = "--watch " + Text + ": class \"" + ClassName + "\" has no property \"" + PropertyName +
-                   "\"" + Suggest(PropertyName, PropertyNamesOf(Class), "");
+                   "\"" + Suggest(PropertyName, PropertyNames(Class), "");
         return false;
     }
     Out = {Class, Property};

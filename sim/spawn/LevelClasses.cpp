@@ -185,6 +185,19 @@ std::string FLevelClassResolver::SuggestClass(const std::string& Name) const
     return NearestName(Name, Candidates);
 }
 
+std::vector<std::string> PropertyNames(const UClass* Class)
+{
+    std::vector<std::string> Names;
+    for (; Class; Class = Class->GetSuperClass())
+    {
+        for (const auto& Property : Class->GetProperties())
+        {
+            Names.push_back(Property->Name.ToStd());
+        }
+    }
+    return Names;
+}
+
 std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates)
 {
     // A slip changes a few characters; more than this is another name.

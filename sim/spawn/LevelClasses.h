@@ -54,5 +54,8 @@ private:
 /// The name in Candidates nearest to Name by edit distance, if it is near enough to be a slip.
 std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates);
 
+/// The reflected properties of Class and its super classes, by name, for suggestions.
+std::vector<std::string> PropertyNames(const UClass* Class);
+
 /// Why a class cannot be placed in a level ("" when it can): not an actor, abstract, not placeable.
 std::string WhyNotPlaceable(const FLevelClass& Class);

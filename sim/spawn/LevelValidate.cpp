@@ -9,19 +9,6 @@
 
 namespace
 {
-std::vector<std::string> PropertyNames(const UClass* Class)
-{
-    std::vector<std::string> Names;
-    for (; Class; Class = Class->GetSuperClass())
-    {
-        for (const auto& Property : Class->GetProperties())
-        {
-            Names.push_back(Property->Name.ToStd());
-        }
-    }
-    return Names;
-}
-
 std::string Quoted(const std::string& Text)
 {
     return '"' + Text + '"';
