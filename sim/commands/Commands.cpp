@@ -6,7 +6,7 @@
 #include "sim/commands/ClassCatalog.h"
 #include "sim/commands/PlayCommand.h"
 #include "sim/content/ContentBehaviors.h"
-#include "sim/level/LevelClasses.h"
+#include "sim/spawn/LevelClasses.h"
 
 #include <CLI/CLI.hpp>
 

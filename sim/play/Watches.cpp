@@ -4,7 +4,7 @@
 
 #include "engine/runtime/ContentRegistry.h"
 #include "engine/runtime/EngineLoop.h"
-#include "sim/level/LevelClasses.h"
+#include "sim/spawn/LevelClasses.h"
 
 namespace
 {
