@@ -189,9 +189,9 @@ private:
 class FJsonDocumentBuilder
 {
 public:
-    explicit FJsonDocumentBuilder(std::string_view InText)
+    FJsonDocumentBuilder(std::string_view InText, FJsonNumberFindings* InFindings)
         : Text(InText), Cursor(Text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0),
-          Lines(Text, Cursor)
+          Lines(Text, Cursor), Findings(InFindings)
     {
     }
 
@@ -229,6 +229,8 @@ private:
     FLineCounter Lines;
     FJsonDocument Document;
     std::optional<FJsonParseError> Error;
+    /// nullptr: a number beyond a double's range is an error.
+    FJsonNumberFindings* Findings;
 
     bool AtEnd() const { return Cursor >= Text.size(); }
     char Peek() const { return AtEnd() ? '\0' : Text[Cursor]; }
@@ -729,12 +731,28 @@ private:
         }
         if (!IsMagnitudeBelowOne(Number, IntegerDigits))
         {
-            return Fail(Cursor - Number.size(), EJsonErrorKind::NotFinite,
-                        "found " + Quoted(Number) +
-                            ", expected a finite number (it is beyond the range of a double)");
+            return BeyondRange(Cursor - Number.size(), Number, Out);
         }
         // Closer to zero than the smallest subnormal double: as good as zero, as strtod has it.
         Out = Number.front() == '-' ? -0.0 : 0.0;
+        return true;
+    }
+
+    /// A number too large for a double: an error, or a finding with an infinity of its sign in its place.
+    bool BeyondRange(size_t At, std::string_view Number, nlohmann::json& Out)
+    {
+        std::string Message =
+            "found " + Quoted(Number) + ", expected a finite number (it is beyond the range of a double)";
+        if (!Findings)
+        {
+            return Fail(At, EJsonErrorKind::NotFinite, std::move(Message));
+        }
+        Out = Number.front() == '-' ? -std::numeric_limits<double>::infinity()
+                                    : std::numeric_limits<double>::infinity();
+        if (Findings->Kept.size() < Findings->MaxKept)
+        {
+            Findings->Kept.push_back({Lines.At(At), std::move(Message), EJsonErrorKind::NotFinite});
+        }
         return true;
     }
 
@@ -824,5 +842,11 @@ private:
 
 std::variant<FJsonDocument, FJsonParseError> ParseJsonWithPositions(std::string_view Text)
 {
-    return FJsonDocumentBuilder(Text).Run();
+    return FJsonDocumentBuilder(Text, nullptr).Run();
+}
+
+std::variant<FJsonDocument, FJsonParseError> ParseJsonWithPositions(std::string_view Text,
+                                                                    FJsonNumberFindings& OutFindings)
+{
+    return FJsonDocumentBuilder(Text, &OutFindings).Run();
 }

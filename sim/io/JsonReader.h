@@ -135,6 +135,23 @@ inline constexpr size_t JsonMaxTextSize = size_t{256} << 20;
 /// invalid UTF-8, unpaired surrogates and numbers beyond a double's range.
 std::variant<FJsonDocument, FJsonParseError> ParseJsonWithPositions(std::string_view Text);
 
+/// Numbers beyond a double's range that a reading went past.
+struct FJsonNumberFindings
+{
+    /// Recorded at most this many, the first in the text; a caller that reports at most N faults
+    /// needs no more than N + 1.
+    size_t MaxKept = SIZE_MAX;
+    /// Each with its place and message ("found '1e999', expected a finite number (...)"), kind
+    /// NotFinite.
+    std::vector<FJsonParseError> Kept;
+};
+
+/// The same, except that a number beyond a double's range does not stop the reading: it is read as an
+/// infinity of its sign and becomes a finding, and the reading goes on. Every other fault is still
+/// the error.
+std::variant<FJsonDocument, FJsonParseError> ParseJsonWithPositions(std::string_view Text,
+                                                                    FJsonNumberFindings& OutFindings);
+
 /// Base with one more reference token, escaped ('~' as "~0", '/' as "~1").
 std::string JsonPointerAppend(std::string_view Base, std::string_view Key);
 std::string JsonPointerAppend(std::string_view Base, size_t Index);

@@ -254,7 +254,8 @@ void ReportNumbersBeyondFloat(FLevelReadContext& Context, std::string_view Text,
         }
         return;
     }
-    if (!Value.is_number() || IsFiniteAsFloat(Value))
+    // Beyond a double, the JSON reader's finding is reported already.
+    if (!Value.is_number() || IsFiniteAsFloat(Value) || Context.IsNotFinite(Pointer))
     {
         return;
     }

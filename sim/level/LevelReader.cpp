@@ -3,76 +3,31 @@
 #include "sim/io/ReadFile.h"
 #include "sim/level/LevelReadContext.h"
 
-#include <algorithm>
 #include <map>
-#include <optional>
 #include <variant>
 
 namespace
 {
 constexpr const char* PlayerName = "player";
 
-bool IsNumberCharacter(char C)
+/// The pointer of the value at each offset (ascending, as findings come), in one pass over the places.
+std::vector<std::string> PointersAtOffsets(const FJsonDocument& Document,
+                                           const std::vector<FJsonParseError>& At)
 {
-    return (C >= '0' && C <= '9') || C == '-' || C == '+' || C == '.' || C == 'e' || C == 'E';
-}
-
-/// The parse, or its one syntax fault. A number beyond a double's range is no reason to stop: it is
-/// replaced by a 0 of the same width (so that every later place stays where it is) and the text is
-/// read again, so that each such number is reported with its JSON path and the rest of the level
-/// still gets read.
-struct FLevelParse
-{
-    std::optional<FJsonDocument> Document;
-    std::optional<FJsonParseError> SyntaxError;
-    std::vector<FJsonParseError> NotFinite;
-};
-
-FLevelParse ParseLevelJson(std::string_view Text)
-{
-    FLevelParse Parse;
-    std::string Patched;
-    std::string_view Current = Text;
-    while (true)
-    {
-        auto Result = ParseJsonWithPositions(Current);
-        if (auto* Document = std::get_if<FJsonDocument>(&Result))
-        {
-            Parse.Document = std::move(*Document);
-            return Parse;
-        }
-        const FJsonParseError& Error = std::get<FJsonParseError>(Result);
-        if (Error.Kind != EJsonErrorKind::NotFinite || Parse.NotFinite.size() >= MaxLevelDiagnostics)
-        {
-            Parse.SyntaxError = Error;
-            return Parse;
-        }
-        if (Parse.NotFinite.empty())
-        {
-            Patched.assign(Text);
-            Current = Patched;
-        }
-        Parse.NotFinite.push_back(Error);
-        size_t End = Error.Pos.Offset;
-        while (End < Patched.size() && IsNumberCharacter(Patched[End]))
-        {
-            Patched[End++] = ' ';
-        }
-        Patched[Error.Pos.Offset] = '0';
-    }
-}
-
-std::string PointerAtOffset(const FJsonDocument& Document, size_t Offset)
-{
-    for (size_t Index = 0; Index < Document.PlaceCount(); ++Index)
+    std::vector<std::string> Pointers(At.size());
+    size_t Next = 0;
+    for (size_t Index = 0; Index < Document.PlaceCount() && Next < At.size(); ++Index)
     {
         const FJsonPlace Place = Document.PlaceAt(Index);
-        if (Place.Place.Value.Offset == Offset)
+        for (; Next < At.size() && At[Next].Pos.Offset <= Place.Place.Value.Offset; ++Next)
         {
-            return std::string(Place.Pointer);
+            if (At[Next].Pos.Offset == Place.Place.Value.Offset)
+            {
+                Pointers[Next] = Place.Pointer;
+            }
         }
     }
-    return "";
+    return Pointers;
 }
 
 std::string LineColumn(const FSourcePos& Pos)
@@ -330,27 +285,32 @@ FLevelReadResult ReadLevelText(std::string_view Text, const std::string& FileNam
     FLevelReadResult Result;
     Result.Level.File = FileName;
     FDiagnosticSink Sink(FileName);
-    FLevelParse Parse = ParseLevelJson(Text);
-    if (!Parse.Document)
+    // A number beyond a double's range is no reason to stop: each is reported with its JSON path, and
+    // the rest of the level still gets read. The sink shows no more than the first MaxLevelDiagnostics + 1.
+    FJsonNumberFindings BeyondDouble;
+    BeyondDouble.MaxKept = MaxLevelDiagnostics + 1;
+    auto Parse = ParseJsonWithPositions(Text, BeyondDouble);
+    if (const auto* Error = std::get_if<FJsonParseError>(&Parse))
     {
         // Without a document there are no paths to give.
-        for (const FJsonParseError& Error : Parse.NotFinite)
+        for (const FJsonParseError& Number : BeyondDouble.Kept)
         {
-            Sink.Error({Error.Pos, ""}, "", Error.Message);
+            Sink.Error({Number.Pos, ""}, "", Number.Message);
         }
-        Sink.Error({Parse.SyntaxError->Pos, ""}, "", Parse.SyntaxError->Message);
+        Sink.Error({Error->Pos, ""}, "", Error->Message);
     }
     else
     {
-        auto Document = std::make_shared<const FJsonDocument>(std::move(*Parse.Document));
+        auto Document = std::make_shared<const FJsonDocument>(std::move(std::get<FJsonDocument>(Parse)));
         Result.Level.Document = Document;
         FLevelReadContext Context(*Document, Result.Level, Sink);
-        for (const FJsonParseError& Error : Parse.NotFinite)
+        const std::vector<std::string> Pointers = PointersAtOffsets(*Document, BeyondDouble.Kept);
+        for (size_t Index = 0; Index < Pointers.size(); ++Index)
         {
-            const std::string Pointer = PointerAtOffset(*Document, Error.Pos.Offset);
-            Context.MarkNotFinite(Pointer);
-            Context.SetActor(ActorNamedAt(Document->Root(), Pointer));
-            Context.Fault(FLevelSourceRef{Error.Pos, Pointer}, Error.Message);
+            Context.MarkNotFinite(Pointers[Index]);
+            Context.SetActor(ActorNamedAt(Document->Root(), Pointers[Index]));
+            Context.Fault(FLevelSourceRef{BeyondDouble.Kept[Index].Pos, Pointers[Index]},
+                          BeyondDouble.Kept[Index].Message);
         }
         ReportNumbersBeyondFloat(Context, Text, Document->Root(), "");
         Context.SetActor("");

@@ -390,3 +390,38 @@ TEST(JsonReaderTest, PointerHelpersEscapeAndClimb)
 }
 
 } // namespace
+
+// A number beyond a double's range, asked for as a finding, does not stop the reading: the value is
+// an infinity of its sign, the finding has the number's place, and later faults still stop it.
+TEST(JsonReaderTest, ReadsPastNumbersBeyondADoubleWhenAskedFor)
+{
+    const std::string Text = "[1e999,\n -1e999, {\"a\": 2e400}, 3]";
+    FJsonNumberFindings Findings;
+    const auto Result = ParseJsonWithPositions(Text, Findings);
+    const FJsonDocument& Document = ExpectParsed(Result);
+    ASSERT_EQ(Document.Root().size(), 4u);
+    EXPECT_EQ(Document.Root()[0].get<double>(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Document.Root()[1].get<double>(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Document.Root()[3], 3);
+    const std::vector<FSourcePos> Expected = {{1, 2, 1}, {2, 2, 9}, {2, 16, 23}};
+    ASSERT_EQ(Findings.Kept.size(), Expected.size());
+    for (size_t Index = 0; Index < Expected.size(); ++Index)
+    {
+        EXPECT_EQ(Findings.Kept[Index].Pos, Expected[Index]) << Index;
+        EXPECT_EQ(Findings.Kept[Index].Kind, EJsonErrorKind::NotFinite);
+    }
+    EXPECT_EQ(Findings.Kept[1].Message,
+              "found '-1e999', expected a finite number (it is beyond the range of a double)");
+
+    FJsonNumberFindings FirstOnly;
+    FirstOnly.MaxKept = 1;
+    ExpectParsed(ParseJsonWithPositions(Text, FirstOnly));
+    ASSERT_EQ(FirstOnly.Kept.size(), 1u);
+    EXPECT_EQ(FirstOnly.Kept[0].Pos, Expected[0]);
+
+    FJsonNumberFindings BeforeTheError;
+    const auto Broken = ParseJsonWithPositions("[1e999, 1e999,]", BeforeTheError);
+    ASSERT_TRUE(std::holds_alternative<FJsonParseError>(Broken));
+    EXPECT_EQ(std::get<FJsonParseError>(Broken).Kind, EJsonErrorKind::Syntax);
+    EXPECT_EQ(BeforeTheError.Kept.size(), 2u);
+}

@@ -362,6 +362,31 @@ TEST(LevelReaderTest, StopsAfterAHundredFaults)
     EXPECT_EQ(Result.ExitCode, Skarnet::ExitDataError);
 }
 
+// More numbers beyond a double than a level reports: the first hundred each with its path and actor,
+// in one reading of the text.
+TEST(LevelReaderTest, ReportsAFloodOfNumbersBeyondADoubleWithTheirPaths)
+{
+    std::string Text = R"({"actors": [)";
+    for (int Index = 0; Index < 150; ++Index)
+    {
+        Text += std::string(Index ? "," : "") + R"({"name": "A)" + std::to_string(Index) +
+                R"(", "class": "PathWaypoint", "location": [1e999, 0, 0]})";
+    }
+    Text += "]}";
+    const FLevelReadResult Result = ReadLevelText(Text, "flood.json");
+    EXPECT_EQ(Result.ExitCode, Skarnet::ExitDataError);
+    ASSERT_EQ(Result.Diagnostics.size(), MaxLevelDiagnostics + 1);
+    for (size_t Index = 0; Index < MaxLevelDiagnostics; ++Index)
+    {
+        const FLevelDiagnostic& Fault = Result.Diagnostics[Index];
+        EXPECT_EQ(Fault.Where.Pointer, "/actors/" + std::to_string(Index) + "/location/0");
+        EXPECT_EQ(Fault.Actor, "A" + std::to_string(Index));
+        EXPECT_EQ(Fault.Message,
+                  "found '1e999', expected a finite number (it is beyond the range of a double)");
+    }
+    EXPECT_NE(Result.Diagnostics.back().Message.find("found more than 100 faults"), std::string::npos);
+}
+
 TEST(LevelReaderTest, FileThatCannotBeReadGivesNoInput)
 {
     const std::string Missing = TestLevelPath("does_not_exist.json");
