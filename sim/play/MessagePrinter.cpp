@@ -108,12 +108,22 @@ void FMessagePrinter::FlushRun()
     {
         return;
     }
+    StartLine();
     Out << fmt::format("{:>9}  (x{} frames alike but for their numbers, to {:.3f})\n", "", RunFrames,
                        RunEndSeconds);
     RunFrames = 0;
 }
 
+void FMessagePrinter::StartLine()
+{
+    if (BeforePrint)
+    {
+        BeforePrint();
+    }
+}
+
 void FMessagePrinter::Print(const FOnScreenMessage& Message, float InFrameStartSeconds)
 {
+    StartLine();
     Out << fmt::format("{:9.3f}  {}\n", InFrameStartSeconds, Paint(Message, bColor));
 }

@@ -10,6 +10,7 @@
 
 #include "engine/runtime/Engine.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ class FMessagePrinter
 {
 public:
     FMessagePrinter(std::ostream& InOut, bool bInColor, bool bInQuiet);
+
+    /// Called before each line is printed (to clear a progress line from the terminal).
+    void SetBeforePrint(std::function<void()> InBeforePrint) { BeforePrint = std::move(InBeforePrint); }
 
     void OnMessage(const FOnScreenMessage& Message, float FrameStartSeconds);
     /// Prints the frame's messages, or counts the frame as one more like the last.
@@ -34,8 +38,10 @@ public:
 private:
     void Print(const FOnScreenMessage& Message, float FrameStartSeconds);
     void FlushRun();
+    void StartLine();
 
     std::ostream& Out;
+    std::function<void()> BeforePrint;
     bool bColor;
     bool bQuiet;
 

@@ -54,6 +54,7 @@ FPlaySession::~FPlaySession()
 
 void FPlaySession::PrintDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics)
 {
+    ClearProgress();
     for (const FLevelDiagnostic& Diagnostic : Diagnostics)
     {
         Err << Diagnostic.Format() << '\n';
@@ -125,6 +126,7 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     Observer = std::make_unique<FPlayObserver>(Trace.get(), std::move(Watches),
                                                static_cast<int64>(std::max(1.0, SampleFrames)));
     Printer = std::make_unique<FMessagePrinter>(*Shown, Options.bColor, Options.bQuiet);
+    Printer->SetBeforePrint([this] { ClearProgress(); });
     if (GEngine)
     {
         GEngine->ClearMessages();
@@ -299,6 +301,7 @@ bool FPlaySession::ApplyScript()
     }
     if (!PlayerController && (!AxisValues.empty() || !Actions.empty()) && !bWarnedNoPlayer)
     {
+        ClearProgress();
         Err << "skarnet: warning: the level's script drives input, but no player joined the game\n";
         bWarnedNoPlayer = true;
     }
@@ -345,24 +348,37 @@ bool FPlaySession::Run()
         static_cast<double>(FramesToPlay) * static_cast<double>(Spawned.World->GetActors().size());
     const bool bProgress = Options.bProgress && ActorFrames >= LongRunActorFrames;
     const int64 ProgressEvery = std::max<int64>(1, FramesToPlay / 100);
-    while (Frame < FramesToPlay)
+    bool bPlayed = true;
+    while (Frame < FramesToPlay && bPlayed)
     {
-        if (!StepFrame())
+        bPlayed = StepFrame();
+        // A message that cleared the line puts it back at once.
+        if (bPlayed && bProgress && (Frame % ProgressEvery == 0 || !bProgressShown))
         {
-            return false;
-        }
-        if (bProgress && Frame % ProgressEvery == 0)
-        {
-            Err << fmt::format("\rskarnet: playing frame {} of {} ({:.0f}%)", Frame, FramesToPlay,
-                               100.0 * static_cast<double>(Frame) / static_cast<double>(FramesToPlay))
-                << std::flush;
+            ShowProgress();
         }
     }
-    if (bProgress)
+    ClearProgress();
+    return bPlayed;
+}
+
+void FPlaySession::ShowProgress()
+{
+    // What the messages wrote goes out first, so that the line starts where they ended.
+    Shown->flush();
+    Err << fmt::format("\rskarnet: playing frame {} of {} ({:.0f}%)", Frame, FramesToPlay,
+                       100.0 * static_cast<double>(Frame) / static_cast<double>(FramesToPlay))
+        << std::flush;
+    bProgressShown = true;
+}
+
+void FPlaySession::ClearProgress()
+{
+    if (bProgressShown)
     {
         Err << "\r\033[K" << std::flush;
+        bProgressShown = false;
     }
-    return true;
 }
 
 int FPlaySession::Finish()

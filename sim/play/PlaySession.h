@@ -81,6 +81,10 @@ private:
     float FrameStartSeconds(int64 InFrame) const;
     bool ApplyScript();
     void PrintSummary();
+    /// The progress line on standard error: drawn over itself, and cleared before anything else is
+    /// printed, so that it never shares a line with a message.
+    void ShowProgress();
+    void ClearProgress();
     void PrintDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics);
     void OnMessage(const FOnScreenMessage& Message);
 
@@ -110,6 +114,7 @@ private:
     std::vector<std::pair<FName, float>> AxisValues;
     bool bScriptFailed = false;
     bool bWarnedNoPlayer = false;
+    bool bProgressShown = false;
     /// Set while the session plays.
     std::optional<FScopedOnScreenMessageSink> MessageSink;
 };

@@ -125,7 +125,10 @@ FSkarnetRun RunSkarnet(const std::vector<std::string>& Args, const FSkarnetRunOp
     }
     if (Child == 0)
     {
-        dup2(ErrPipe[1], STDERR_FILENO);
+        if (!(Options.bTerminalOut && Options.bTerminalErr))
+        {
+            dup2(ErrPipe[1], STDERR_FILENO);
+        }
         close(ErrPipe[0]);
         close(ErrPipe[1]);
         ExecChild(Args, Options);

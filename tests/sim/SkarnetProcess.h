@@ -18,6 +18,9 @@ struct FSkarnetRunOptions
     std::vector<std::string> Environment;
     /// Give the child a pseudo-terminal as its standard output (standard error stays a pipe).
     bool bTerminalOut = false;
+    /// With bTerminalOut: standard error goes to the same terminal, and all of it lands in Out, in the
+    /// order it was written.
+    bool bTerminalErr = false;
     /// Largest file the child may write, in bytes; 0 for no limit. Beyond it writes fail with EFBIG.
     long FileSizeLimit = 0;
 };
