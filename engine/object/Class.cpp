@@ -2,6 +2,8 @@
 
 #include "engine/object/ClassBinder.h"
 
+#include <algorithm>
+
 namespace
 {
 [[noreturn]] void RegistrationFault(const char* What, const char* Name)
@@ -136,11 +138,14 @@ UFunction* UClass::FindFunctionByName(const FName& Name) const
 
 void UClass::AddNativeFunction(const FName& Name, FNativeFuncPtr Pointer)
 {
-    if (FindNativeFunction(Name))
+    const auto At = std::lower_bound(NativeFunctionLookupTable.begin(), NativeFunctionLookupTable.end(), Name,
+                                     [](const FNativeFunctionLookup& Entry, const FName& Key)
+                                     { return Entry.Name < Key; });
+    if (At != NativeFunctionLookupTable.end() && At->Name == Name)
     {
         RegistrationFault("native function registered twice", *Name);
     }
-    NativeFunctionLookupTable.push_back({Name, Pointer});
+    NativeFunctionLookupTable.insert(At, {Name, Pointer});
 }
 
 FNativeFuncPtr UClass::FindNativeFunction(const FName& Name) const

@@ -98,10 +98,13 @@ class UClass : public UObject
         FName Name;
         FNativeFuncPtr Pointer;
     };
+    /// In alphabetical order of name (byte by byte), as content expects, whatever order the registration
+    /// block names the functions in.
     const std::vector<FNativeFunctionLookup>& GetNativeFunctionTable() const
     {
         return NativeFunctionLookupTable;
     }
+    /// Enters Name in the table in its alphabetical place; a name entered twice is a fatal error.
     void AddNativeFunction(const FName& Name, FNativeFuncPtr Pointer);
     FNativeFuncPtr FindNativeFunction(const FName& Name) const;
 

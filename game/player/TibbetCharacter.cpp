@@ -14,14 +14,13 @@ void ATibbetCharacter::StaticBindReflection(TClassBinder<ThisClass>& Bind)
     BIND_PROPERTY(IsActionHeld, EditAnywhere | BlueprintReadWrite | Protected);
     BIND_PROPERTY(TibbetPoints, EditAnywhere | BlueprintReadWrite | Protected);
 
-    // The native table keeps registration order, which content expects alphabetical.
     BIND_FUNCTION(MoveForward, Protected, "Val");
     BIND_FUNCTION(MoveRight, Protected, "Val");
-    BIND_FUNCTION(OffAction, Protected);
-    BIND_FUNCTION(OnAction, Protected);
-    BIND_FUNCTION(OnFire, BlueprintCallable | Protected);
-    BIND_FUNCTION(SetShouldThrow, Protected);
     BIND_FUNCTION(Turn, Protected, "Val");
+    BIND_FUNCTION(OnAction, Protected);
+    BIND_FUNCTION(OffAction, Protected);
+    BIND_FUNCTION(SetShouldThrow, Protected);
+    BIND_FUNCTION(OnFire, BlueprintCallable | Protected);
 }
 
 namespace

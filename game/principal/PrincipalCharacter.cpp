@@ -39,7 +39,6 @@ void APrincipalCharacter::StaticBindReflection(TClassBinder<ThisClass>& Bind)
     BIND_PROPERTY(CheckedNodes, None);
     BIND_PROPERTY(ShortestPath, None);
 
-    // Alphabetical: content finds them by name, and the native table keeps this order.
     BIND_FUNCTION(AStar, None);
     BIND_FUNCTION(CalcShortestPath, None, "EndNode");
     BIND_FUNCTION(GetShortestPath, None);

@@ -25,37 +25,36 @@ void USteeringBehaviors::StaticBindReflection(TClassBinder<ThisClass>& Bind)
     BIND_PROPERTY(WanderWeight, Protected);
     BIND_PROPERTY(AvoidObstaclesWeight, Protected);
 
-    // Alphabetical: content finds them by name, and the native table keeps this order.
+    BIND_FUNCTION(Seek, None, "Target");
     BIND_FUNCTION(Arrive, None, "Target");
+    BIND_FUNCTION(Pursue, None, "target");
+    BIND_FUNCTION(Wander, None);
     BIND_FUNCTION(AvoidObstacles, None);
     BIND_FUNCTION(CalcForce, None);
-    BIND_FUNCTION(DoArrive, None);
-    BIND_FUNCTION(DoAvoidObstacles, None);
-    BIND_FUNCTION(DoPursue, None);
     BIND_FUNCTION(DoSeek, None);
+    BIND_FUNCTION(DoArrive, None);
+    BIND_FUNCTION(DoPursue, None);
     BIND_FUNCTION(DoWander, None);
-    BIND_FUNCTION(Pursue, None, "target");
-    BIND_FUNCTION(Seek, None, "Target");
-    BIND_FUNCTION(SetArrive, None, "on");
-    BIND_FUNCTION(SetArriveWeight, None, "newArriveWeight");
-    BIND_FUNCTION(SetAvoidObstacles, None, "on");
-    BIND_FUNCTION(SetAvoidObstaclesWeight, None, "newAvoidWeight");
-    BIND_FUNCTION(SetDeceleration, None, "newDeceleration");
-    BIND_FUNCTION(SetMaxForce, None, "newMaxForce");
-    BIND_FUNCTION(SetMaxSpeed, None, "newMaxSpeed");
-    BIND_FUNCTION(SetOwnerLocation, None, "Location");
-    BIND_FUNCTION(SetOwnerRotation, None, "Rotation");
-    BIND_FUNCTION(SetOwnerVelocity, None, "Velocity");
-    BIND_FUNCTION(SetPursue, None, "on");
-    BIND_FUNCTION(SetPursueWeight, None, "newPursueWeight");
+    BIND_FUNCTION(DoAvoidObstacles, None);
     BIND_FUNCTION(SetSeek, None, "on");
-    BIND_FUNCTION(SetSeekWeight, None, "newSeekWeight");
-    BIND_FUNCTION(SetTargetBody, None, "chaseTarget");
-    BIND_FUNCTION(SetTargetLocation, None, "target");
+    BIND_FUNCTION(SetArrive, None, "on");
+    BIND_FUNCTION(SetPursue, None, "on");
     BIND_FUNCTION(SetWander, None, "on");
+    BIND_FUNCTION(SetAvoidObstacles, None, "on");
+    BIND_FUNCTION(SetSeekWeight, None, "newSeekWeight");
+    BIND_FUNCTION(SetArriveWeight, None, "newArriveWeight");
+    BIND_FUNCTION(SetPursueWeight, None, "newPursueWeight");
     BIND_FUNCTION(SetWanderWeight, None, "newWanderWeight");
+    BIND_FUNCTION(SetAvoidObstaclesWeight, None, "newAvoidWeight");
+    BIND_FUNCTION(SetMaxSpeed, None, "newMaxSpeed");
+    BIND_FUNCTION(SetMaxForce, None, "newMaxForce");
+    BIND_FUNCTION(SetDeceleration, None, "newDeceleration");
+    BIND_FUNCTION(SetOwnerLocation, None, "Location");
+    BIND_FUNCTION(SetOwnerVelocity, None, "Velocity");
+    BIND_FUNCTION(SetOwnerRotation, None, "Rotation");
+    BIND_FUNCTION(SetTargetLocation, None, "target");
+    BIND_FUNCTION(SetTargetBody, None, "chaseTarget");
     BIND_FUNCTION(Truncate, Protected, "V", "Max");
-    BIND_FUNCTION(Wander, None);
 }
 
 USteeringBehaviors::USteeringBehaviors(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)

@@ -122,7 +122,15 @@ TEST(Reflection, FunctionDescriptionsFollowTheSignature)
     {
         Table.push_back(Entry.Name);
     }
-    EXPECT_EQ(Table, (std::vector<FName>{"Combine", "GetFriends", "Poke", "Scale", "Touch"}));
+    EXPECT_EQ(Table, (std::vector<FName>{"Combine", "GetFriends", "Poke", "Scale", "Touch"}))
+        << "the table is alphabetical whatever the registration block's order";
+    std::vector<FName> Reflected;
+    for (const UFunction* Function : Class->GetFunctions())
+    {
+        Reflected.push_back(Function->GetName());
+    }
+    EXPECT_EQ(Reflected, (std::vector<FName>{"Combine", "Scale", "GetFriends", "Touch", "Poke"}))
+        << "reflection keeps the registration block's order";
     EXPECT_EQ(Class->FindFunctionByName("Missing"), nullptr);
 }
 

@@ -16,10 +16,10 @@ void ATestReflected::StaticBindReflection(TClassBinder<ThisClass>& Bind)
     BIND_PROPERTY(PawnClass, EditDefaultsOnly);
     BIND_PROPERTY(bSecret, Protected);
     BIND_FUNCTION(Combine, BlueprintCallable, "A", "B", "C");
-    BIND_FUNCTION(GetFriends, None);
-    BIND_FUNCTION(Poke, Protected);
     BIND_FUNCTION(Scale, None, "V", "Factor");
+    BIND_FUNCTION(GetFriends, None);
     BIND_FUNCTION(Touch, Private, "Hit");
+    BIND_FUNCTION(Poke, Protected);
 }
 
 ATestReflected::ATestReflected(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
