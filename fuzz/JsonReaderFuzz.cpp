@@ -7,6 +7,7 @@
 //   nesting, non-finite numbers);
 // - line and column always agree with a plain recount of the text up to the offset.
 
+#include "fuzz/FuzzCheck.h"
 #include "sim/io/JsonReader.h"
 
 #include <cstdint>
@@ -18,16 +19,6 @@
 
 namespace
 {
-
-#define FUZZ_CHECK(Condition)                                                                                \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(Condition))                                                                                    \
-        {                                                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Condition);               \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (false)
 
 /// Line and column of every offset up to and including the end, counted the slow, obvious way.
 std::vector<FSourcePos> RecountPositions(std::string_view Text)

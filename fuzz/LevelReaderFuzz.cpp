@@ -8,6 +8,7 @@
 //   axis span's end not before its start, and numbers in values that a 32-bit float holds;
 // - reading the same text twice gives the same faults.
 
+#include "fuzz/FuzzCheck.h"
 #include "sim/level/LevelReader.h"
 
 #include <cmath>
@@ -20,16 +21,6 @@
 
 namespace
 {
-
-#define FUZZ_CHECK(Condition)                                                                                \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(Condition))                                                                                    \
-        {                                                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Condition);               \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (false)
 
 bool HasPointer(const nlohmann::json& Root, const std::string& Pointer)
 {

@@ -327,7 +327,5 @@ void CheckLevel(const FLevelDesc& Level, FDiagnosticSink& Sink)
 
 std::vector<FLevelDiagnostic> CheckLevel(const FLevelDesc& Level)
 {
-    FDiagnosticSink Sink(Level.File);
-    CheckLevel(Level, Sink);
-    return Sink.Sorted();
+    return CollectDiagnostics(Level.File, [&Level](FDiagnosticSink& Sink) { CheckLevel(Level, Sink); });
 }

@@ -14,6 +14,11 @@ void SortByPlace(std::vector<FLevelDiagnostic>& Diagnostics)
 
 std::string FLevelDiagnostic::Text() const
 {
+    return WithHint(Message, Hint);
+}
+
+std::string WithHint(const std::string& Message, const std::string& Hint)
+{
     if (Hint.empty())
     {
         return Message;

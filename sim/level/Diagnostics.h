@@ -65,6 +65,9 @@ struct FLevelDiagnostic
     std::string Format() const;
 };
 
+/// Message with Hint placed as FLevelDiagnostic::Text places it.
+std::string WithHint(const std::string& Message, const std::string& Hint);
+
 /// "did you mean \"Goal\"?" for a hint, or "" without a suggestion.
 std::string DidYouMean(const std::string& Suggestion);
 
@@ -105,6 +108,15 @@ private:
     bool bHasErrors = false;
     std::vector<FLevelDiagnostic> Items;
 };
+
+/// Report(Sink) on a sink of File, and that sink's Sorted().
+template <class FReport>
+std::vector<FLevelDiagnostic> CollectDiagnostics(const std::string& File, FReport&& Report)
+{
+    FDiagnosticSink Sink(File);
+    Report(Sink);
+    return Sink.Sorted();
+}
 
 /// Findings of one severity in a list.
 size_t CountDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics, EDiagnosticSeverity Severity);

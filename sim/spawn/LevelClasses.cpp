@@ -19,17 +19,6 @@ bool IsObjectPath(const std::string& Name)
     return !Name.empty() && Name[0] == '/' && Name.find('.') != std::string::npos;
 }
 
-FLevelClass FromClass(UClass* Class)
-{
-    FLevelClass Result;
-    if (Class)
-    {
-        Result.Native = Class->GetNativeClass();
-        Result.ContentPath = Class->IsNative() ? "" : Class->GetPathName().ToStd();
-    }
-    return Result;
-}
-
 size_t EditDistance(const std::string& A, const std::string& B)
 {
     std::vector<size_t> Row(B.size() + 1);
@@ -53,6 +42,17 @@ size_t EditDistance(const std::string& A, const std::string& B)
     return Row[B.size()];
 }
 } // namespace
+
+FLevelClass FLevelClass::Of(UClass* Class)
+{
+    FLevelClass Result;
+    if (Class)
+    {
+        Result.Native = Class->GetNativeClass();
+        Result.ContentPath = Class->IsNative() ? "" : Class->GetPathName().ToStd();
+    }
+    return Result;
+}
 
 bool FLevelClass::IsChildOf(const UClass* Base) const
 {
@@ -97,7 +97,7 @@ FLevelClass FLevelClassResolver::Resolve(const std::string& Name, std::string& O
     {
         OutWhy = "no class of that name";
     }
-    return FromClass(Class);
+    return FLevelClass::Of(Class);
 }
 
 FLevelClass FLevelClassResolver::ResolveContent(const std::string& Path, int Depth, std::string& OutWhy) const
@@ -125,7 +125,7 @@ FLevelClass FLevelClassResolver::ResolveContent(const std::string& Path, int Dep
     }
     FLevelClass Result = IsObjectPath(Parent) && Parent.rfind("/Script/", 0) != 0
                              ? ResolveContent(Parent, Depth + 1, OutWhy)
-                             : FromClass(Parent.empty() ? nullptr : FindNativeClass(Parent));
+                             : FLevelClass::Of(Parent.empty() ? nullptr : FindNativeClass(Parent));
     if (!Result.Native)
     {
         if (Depth == 0 && OutWhy.empty())
@@ -160,7 +160,7 @@ FLevelClass FLevelClassResolver::ResolvePlayerPawnClass(const std::string& GameM
     }
     UClass* Mode = StaticLoadClass(AGameMode::StaticClass(), nullptr, Current);
     const auto* Defaults = Mode ? Cast<AGameMode>(Mode->GetDefaultObject()) : nullptr;
-    return FromClass(Defaults ? Defaults->DefaultPawnClass.Get() : nullptr);
+    return FLevelClass::Of(Defaults ? Defaults->DefaultPawnClass.Get() : nullptr);
 }
 
 std::string FLevelClassResolver::SuggestClass(const std::string& Name) const

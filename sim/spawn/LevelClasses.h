@@ -22,6 +22,9 @@ struct FLevelClass
     /// The level's own description of it, or nullptr.
     const FContentDesc* LevelContent = nullptr;
 
+    /// A loaded class (native or content); invalid for nullptr.
+    static FLevelClass Of(UClass* Class);
+
     bool IsValid() const { return Native != nullptr; }
     bool IsChildOf(const UClass* Base) const;
     /// How a message names it: "PathWaypoint", "/Game/AI/BP_Principal.BP_Principal_C (a PrincipalCharacter)".

@@ -12,25 +12,61 @@ namespace
 {
 constexpr const char* PlayerName = "player";
 
-/// Names resolve at the time of the write; "player" is the player's pawn then.
-class FSpawnedLookup final : public FLevelActorLookup
+/// Names resolve at the time of the write; "player" is the player's pawn then. Without a level, as
+/// for class defaults, values name no actors.
+class FSpawnedNames final : public FLevelValueNames
 {
 public:
-    explicit FSpawnedLookup(const FSpawnedLevel& InLevel) : Level(InLevel) {}
+    explicit FSpawnedNames(const FSpawnedLevel* InLevel) : Level(InLevel) {}
 
-    UObject* FindActor(const std::string& Name) const override
+    bool AllowsActors() const override { return Level != nullptr; }
+
+    FLevelReference FindActor(const std::string& Name) const override
     {
-        if (Name == PlayerName)
-        {
-            return FindPlayerPawn(Level);
-        }
-        const auto It = Level.ActorsByName.find(Name);
-        return It == Level.ActorsByName.end() ? nullptr : It->second;
+        FLevelReference Reference;
+        const auto It = Level->ActorsByName.find(Name);
+        AActor* Actor = Name == PlayerName                ? FindPlayerPawn(*Level)
+                        : It == Level->ActorsByName.end() ? nullptr
+                                                          : It->second;
+        Reference.bFound = Actor != nullptr;
+        Reference.Class = FLevelClass::Of(Actor ? Actor->GetClass() : nullptr);
+        Reference.Object = Actor;
+        Reference.Why = Name == PlayerName ? "no player has a pawn" : "no actor is named \"" + Name + "\"";
+        return Reference;
+    }
+
+    FLevelReference FindClass(const std::string& Name) const override
+    {
+        FLevelReference Reference;
+        UClass* Class = StaticLoadClass(nullptr, nullptr, FString(Name));
+        Reference.bFound = Class != nullptr;
+        Reference.Class = FLevelClass::Of(Class);
+        Reference.Object = Class;
+        Reference.Why = "no class of that name can be loaded";
+        return Reference;
     }
 
 private:
-    const FSpawnedLevel& Level;
+    const FSpawnedLevel* Level;
 };
+
+/// Writes Value through ConvertLevelValue; OutError: its first fault, with the element it concerns.
+bool WriteValue(const FProperty& Property, void* Dest, const nlohmann::json& Value,
+                const FLevelValueNames& Names, std::string& OutError)
+{
+    std::vector<FLevelValueFault> Faults;
+    if (ConvertLevelValue(Property, Value, "", Names, Dest, Faults))
+    {
+        return true;
+    }
+    const FLevelValueFault& First = Faults.front();
+    OutError = WithHint(First.Message, First.Hint);
+    if (!First.Pointer.empty())
+    {
+        OutError += " (element " + First.Pointer.substr(1) + ")";
+    }
+    return false;
+}
 
 bool NamesPlayer(const nlohmann::json& Value)
 {
@@ -66,8 +102,8 @@ void ApplyContentDefault(UObject* Object, const std::string& ContentPath, const 
 {
     const FProperty* Property = Object->GetClass()->FindPropertyByName(Default.Name);
     std::string Error = "found unknown property \"" + Default.Name + "\"";
-    if (!Property ||
-        !WriteLevelValue(*Property, Property->ContainerPtrToValuePtr(Object), Default.Value, nullptr, Error))
+    if (!Property || !WriteValue(*Property, Property->ContainerPtrToValuePtr(Object), Default.Value,
+                                 FSpawnedNames(nullptr), Error))
     {
         FDefaultPropertiesErrors::Log(FString(ContentPath + ": " + Default.Name + ": " + Error));
     }
@@ -265,7 +301,6 @@ bool SetPropertyFromLevelValue(AActor* Actor, const FPropertyValueDesc& Value, c
                    (Actor ? Actor->GetClass()->GetName().ToStd() : std::string("an actor"));
         return false;
     }
-    const FSpawnedLookup Lookup(Level);
-    return WriteLevelValue(*Property, Property->ContainerPtrToValuePtr(Actor), Value.Value, &Lookup,
-                           OutError);
+    return WriteValue(*Property, Property->ContainerPtrToValuePtr(Actor), Value.Value, FSpawnedNames(&Level),
+                      OutError);
 }

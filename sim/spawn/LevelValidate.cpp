@@ -189,8 +189,8 @@ private:
             return;
         }
         std::vector<FLevelValueFault> Faults;
-        const FLevelValueContext Context{&Classes, &ActorClasses, Use != ELevelValueUse::ClassDefaults};
-        CheckLevelValue(*Property, Value.Value, Value.Where.Pointer, Context, Faults);
+        const FLevelCheckNames Names(Classes, ActorClasses, Use != ELevelValueUse::ClassDefaults);
+        ConvertLevelValue(*Property, Value.Value, Value.Where.Pointer, Names, nullptr, Faults);
         for (const FLevelValueFault& Fault : Faults)
         {
             Sink.Error(Level.PlaceOf(Fault.Pointer), Actor, Fault.Message, Fault.Hint);
@@ -212,7 +212,5 @@ void ValidateLevel(const FLevelDesc& Level, FDiagnosticSink& Sink)
 
 std::vector<FLevelDiagnostic> ValidateLevel(const FLevelDesc& Level)
 {
-    FDiagnosticSink Sink(Level.File);
-    ValidateLevel(Level, Sink);
-    return Sink.Sorted();
+    return CollectDiagnostics(Level.File, [&Level](FDiagnosticSink& Sink) { ValidateLevel(Level, Sink); });
 }

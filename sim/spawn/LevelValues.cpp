@@ -33,174 +33,137 @@ std::vector<std::string> NamesOf(const std::map<std::string, FLevelClass>& Actor
     return Names;
 }
 
-void CheckTriple(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
-                 std::vector<FLevelValueFault>& OutFaults)
+/// One value: checked, and written at Dest unless Dest is nullptr (the dry run).
+class FValueConverter
 {
-    bool bNumbers = Value.is_array() && Value.size() == 3;
-    for (size_t Index = 0; bNumbers && Index < 3; ++Index)
+public:
+    FValueConverter(const FLevelValueNames& InNames, std::vector<FLevelValueFault>& InFaults)
+        : Names(InNames), Faults(InFaults)
     {
-        bNumbers = Value[Index].is_number();
     }
-    if (!bNumbers)
+
+    bool Convert(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
+                 void* Dest)
     {
-        OutFaults.push_back({Pointer, Found(Value, ExpectedLevelValue(Property))});
-        return;
-    }
-    for (size_t Index = 0; Index < 3; ++Index)
-    {
-        if (!IsFiniteAsFloat(Value[Index]))
+        switch (Property.Kind)
         {
-            OutFaults.push_back(
-                {JsonPointerAppend(Pointer, Index),
-                 Found(Value[Index], "a finite number (" + Property.GetKindName().ToStd() + ")")});
+        case EPropertyKind::Float:
+            return ConvertFloat(Property, Value, Pointer, Dest);
+        case EPropertyKind::Bool:
+            if (!Value.is_boolean())
+            {
+                return Fault(Pointer, Found(Value, ExpectedLevelValue(Property)));
+            }
+            if (Dest)
+            {
+                *static_cast<bool*>(Dest) = Value.get<bool>();
+            }
+            return true;
+        case EPropertyKind::Struct:
+            return ConvertTriple(Property, Value, Pointer, Dest);
+        case EPropertyKind::Object:
+        case EPropertyKind::Class:
+            return ConvertReference(Property, Value, Pointer, Dest);
+        case EPropertyKind::Array:
+            return ConvertArray(Property, Value, Pointer, Dest);
         }
+        return Fault(Pointer, Found(Value, ExpectedLevelValue(Property)));
     }
-}
 
-void CheckObject(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
-                 const FLevelValueContext& Context, std::vector<FLevelValueFault>& OutFaults)
-{
-    const std::string Expected = ExpectedLevelValue(Property);
-    if (Value.is_null())
+private:
+    bool Fault(const std::string& Pointer, std::string Message, std::string Hint = {})
     {
-        return;
+        Faults.push_back({Pointer, std::move(Message), std::move(Hint)});
+        return false;
     }
-    if (!Value.is_string())
-    {
-        OutFaults.push_back({Pointer, Found(Value, Expected)});
-        return;
-    }
-    if (!Context.bReferencesAllowed)
-    {
-        OutFaults.push_back({Pointer, Found(Value, "null: class defaults cannot refer to actors (" +
-                                                       Property.GetKindName().ToStd() + ")")});
-        return;
-    }
-    const std::string Name = Value.get<std::string>();
-    const auto It = Context.Actors->find(Name);
-    if (It == Context.Actors->end())
-    {
-        const bool bPlayer = Name == "player";
-        const std::string Why =
-            bPlayer ? "the game mode gives the player no pawn class" : "no actor is named \"" + Name + "\"";
-        OutFaults.push_back({Pointer, Found(Value, Expected + " (" + Why + ")"),
-                             bPlayer ? "" : DidYouMean(NearestName(Name, NamesOf(*Context.Actors)))});
-        return;
-    }
-    // An actor of an unknown class has its own fault already.
-    if (It->second.IsValid() && !It->second.IsChildOf(Property.PropertyClass))
-    {
-        OutFaults.push_back({Pointer, "found " + DescribeJsonValue(Value) + ", a " + It->second.Describe() +
-                                          ", expected " + Expected});
-    }
-}
 
-void CheckClass(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
-                const FLevelValueContext& Context, std::vector<FLevelValueFault>& OutFaults)
-{
-    const std::string Expected = ExpectedLevelValue(Property);
-    if (Value.is_null())
+    bool ConvertFloat(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
+                      void* Dest)
     {
-        return;
-    }
-    if (!Value.is_string())
-    {
-        OutFaults.push_back({Pointer, Found(Value, Expected)});
-        return;
-    }
-    const std::string Name = Value.get<std::string>();
-    std::string Why;
-    const FLevelClass Class = Context.Classes->Resolve(Name, Why);
-    if (!Class.IsValid())
-    {
-        OutFaults.push_back({Pointer, Found(Value, Expected + " (" + Why + ")"),
-                             DidYouMean(Context.Classes->SuggestClass(Name))});
-        return;
-    }
-    if (!Class.IsChildOf(Property.PropertyClass))
-    {
-        OutFaults.push_back({Pointer, "found " + DescribeJsonValue(Value) + ", a " + Class.Describe() +
-                                          ", expected " + Expected});
-    }
-}
-
-/// Writes Value at Dest, or with Dest == nullptr only finds out whether it would be written.
-bool Convert(const FProperty& Property, void* Dest, const nlohmann::json& Value,
-             const FLevelActorLookup* Actors, std::string& OutError)
-{
-    const std::string Expected = ExpectedLevelValue(Property);
-    switch (Property.Kind)
-    {
-    case EPropertyKind::Float:
+        if (!Value.is_number())
+        {
+            return Fault(Pointer, Found(Value, ExpectedLevelValue(Property)));
+        }
         if (!IsFiniteAsFloat(Value))
         {
-            OutError = Found(Value, Expected);
-            return false;
+            return Fault(Pointer, Found(Value, "a finite number (float)"));
         }
         if (Dest)
         {
             *static_cast<float*>(Dest) = Value.get<float>();
         }
         return true;
-    case EPropertyKind::Bool:
-        if (!Value.is_boolean())
-        {
-            OutError = Found(Value, Expected);
-            return false;
-        }
-        if (Dest)
-        {
-            *static_cast<bool*>(Dest) = Value.get<bool>();
-        }
-        return true;
-    case EPropertyKind::Struct:
+    }
+
+    bool ConvertTriple(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
+                       void* Dest)
     {
-        bool bFits = IsTriple(Property) && Value.is_array() && Value.size() == 3;
-        for (size_t Index = 0; bFits && Index < 3; ++Index)
+        bool bNumbers = IsTriple(Property) && Value.is_array() && Value.size() == 3;
+        for (size_t Index = 0; bNumbers && Index < 3; ++Index)
         {
-            bFits = IsFiniteAsFloat(Value[Index]);
+            bNumbers = Value[Index].is_number();
         }
-        if (!bFits)
+        if (!bNumbers)
         {
-            OutError = Found(Value, Expected);
-            return false;
+            return Fault(Pointer, Found(Value, ExpectedLevelValue(Property)));
+        }
+        bool bFinite = true;
+        for (size_t Index = 0; Index < 3; ++Index)
+        {
+            if (!IsFiniteAsFloat(Value[Index]))
+            {
+                bFinite =
+                    Fault(JsonPointerAppend(Pointer, Index),
+                          Found(Value[Index], "a finite number (" + Property.GetKindName().ToStd() + ")"));
+            }
+        }
+        if (!bFinite || !Dest)
+        {
+            return bFinite;
         }
         const float A = Value[0].get<float>(), B = Value[1].get<float>(), C = Value[2].get<float>();
-        if (Dest && Property.StructName == "Vector")
+        if (Property.StructName == "Vector")
         {
             *static_cast<FVector*>(Dest) = FVector(A, B, C);
         }
-        else if (Dest)
+        else
         {
             *static_cast<FRotator*>(Dest) = FRotator(A, B, C);
         }
         return true;
     }
-    case EPropertyKind::Object:
-    case EPropertyKind::Class:
+
+    bool ConvertReference(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
+                          void* Dest)
     {
+        const std::string Expected = ExpectedLevelValue(Property);
         UObject* Object = nullptr;
         if (!Value.is_null())
         {
             if (!Value.is_string())
             {
-                OutError = Found(Value, Expected);
-                return false;
+                return Fault(Pointer, Found(Value, Expected));
             }
-            if (Property.Kind == EPropertyKind::Object && !Actors)
+            const bool bActor = Property.Kind == EPropertyKind::Object;
+            if (bActor && !Names.AllowsActors())
             {
-                OutError = Found(Value, "null: class defaults cannot refer to actors");
-                return false;
+                return Fault(Pointer, Found(Value, "null: class defaults cannot refer to actors (" +
+                                                       Property.GetKindName().ToStd() + ")"));
             }
             const std::string Name = Value.get<std::string>();
-            Object = Property.Kind == EPropertyKind::Object
-                         ? Actors->FindActor(Name)
-                         : StaticLoadClass(Property.PropertyClass, nullptr, FString(Name));
-            if (!Object || !Property.AcceptsObject(Object))
+            const FLevelReference Reference = bActor ? Names.FindActor(Name) : Names.FindClass(Name);
+            if (!Reference.bFound)
             {
-                OutError = Found(Value, Expected + (Object ? "" : " (there is none of that name)"));
-                return false;
+                return Fault(Pointer, Found(Value, Expected + " (" + Reference.Why + ")"),
+                             DidYouMean(Reference.Suggestion));
             }
+            // An actor of an unknown class has its own fault already.
+            if (Reference.Class.IsValid() && !Reference.Class.IsChildOf(Property.PropertyClass))
+            {
+                return Fault(Pointer, "found " + DescribeJsonValue(Value) + ", a " +
+                                          Reference.Class.Describe() + ", expected " + Expected);
+            }
+            Object = Reference.Object;
         }
         if (Dest)
         {
@@ -208,37 +171,36 @@ bool Convert(const FProperty& Property, void* Dest, const nlohmann::json& Value,
         }
         return true;
     }
-    case EPropertyKind::Array:
+
+    bool ConvertArray(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
+                      void* Dest)
     {
         if (!Value.is_array() || !Property.Inner)
         {
-            OutError = Found(Value, Expected);
-            return false;
+            return Fault(Pointer, Found(Value, ExpectedLevelValue(Property)));
         }
+        if (Dest)
+        {
+            Property.ArrayEmpty(Dest);
+        }
+        bool bFits = true;
         for (size_t Index = 0; Index < Value.size(); ++Index)
         {
-            if (!Convert(*Property.Inner, nullptr, Value[Index], Actors, OutError))
+            void* Element = nullptr;
+            if (Dest)
             {
-                OutError += " (element " + std::to_string(Index) + ")";
-                return false;
+                Property.ArrayAddDefaulted(Dest);
+                Element = Property.ArrayElement(Dest, static_cast<int32>(Index));
             }
+            bFits =
+                Convert(*Property.Inner, Value[Index], JsonPointerAppend(Pointer, Index), Element) && bFits;
         }
-        if (!Dest)
-        {
-            return true;
-        }
-        Property.ArrayEmpty(Dest);
-        for (size_t Index = 0; Index < Value.size(); ++Index)
-        {
-            Property.ArrayAddDefaulted(Dest);
-            Convert(*Property.Inner, Property.ArrayElement(Dest, static_cast<int32>(Index)), Value[Index],
-                    Actors, OutError);
-        }
-        return true;
+        return bFits;
     }
-    }
-    return false;
-}
+
+    const FLevelValueNames& Names;
+    std::vector<FLevelValueFault>& Faults;
+};
 } // namespace
 
 std::string WhyNotSettable(const FProperty& Property, ELevelValueUse Use)
@@ -308,59 +270,43 @@ std::string ExpectedLevelValue(const FProperty& Property)
     return Kind;
 }
 
-void CheckLevelValue(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
-                     const FLevelValueContext& Context, std::vector<FLevelValueFault>& OutFaults)
+FLevelReference FLevelCheckNames::FindActor(const std::string& Name) const
 {
-    switch (Property.Kind)
+    FLevelReference Reference;
+    const auto It = Actors.find(Name);
+    if (It != Actors.end())
     {
-    case EPropertyKind::Float:
-        if (!Value.is_number())
-        {
-            OutFaults.push_back({Pointer, Found(Value, ExpectedLevelValue(Property))});
-        }
-        else if (!IsFiniteAsFloat(Value))
-        {
-            OutFaults.push_back({Pointer, Found(Value, "a finite number (float)")});
-        }
-        return;
-    case EPropertyKind::Bool:
-        if (!Value.is_boolean())
-        {
-            OutFaults.push_back({Pointer, Found(Value, ExpectedLevelValue(Property))});
-        }
-        return;
-    case EPropertyKind::Struct:
-        if (!IsTriple(Property))
-        {
-            OutFaults.push_back({Pointer, Found(Value, ExpectedLevelValue(Property))});
-            return;
-        }
-        CheckTriple(Property, Value, Pointer, OutFaults);
-        return;
-    case EPropertyKind::Object:
-        CheckObject(Property, Value, Pointer, Context, OutFaults);
-        return;
-    case EPropertyKind::Class:
-        CheckClass(Property, Value, Pointer, Context, OutFaults);
-        return;
-    case EPropertyKind::Array:
-        if (!Value.is_array() || !Property.Inner)
-        {
-            OutFaults.push_back({Pointer, Found(Value, ExpectedLevelValue(Property))});
-            return;
-        }
-        for (size_t Index = 0; Index < Value.size(); ++Index)
-        {
-            CheckLevelValue(*Property.Inner, Value[Index], JsonPointerAppend(Pointer, Index), Context,
-                            OutFaults);
-        }
-        return;
+        Reference.bFound = true;
+        Reference.Class = It->second;
+        return Reference;
     }
+    if (Name == "player")
+    {
+        Reference.Why = "the game mode gives the player no pawn class";
+        return Reference;
+    }
+    Reference.Why = "no actor is named \"" + Name + "\"";
+    Reference.Suggestion = NearestName(Name, NamesOf(Actors));
+    return Reference;
 }
 
-bool WriteLevelValue(const FProperty& Property, void* Dest, const nlohmann::json& Value,
-                     const FLevelActorLookup* Actors, std::string& OutError)
+FLevelReference FLevelCheckNames::FindClass(const std::string& Name) const
 {
-    return Convert(Property, nullptr, Value, Actors, OutError) &&
-           Convert(Property, Dest, Value, Actors, OutError);
+    FLevelReference Reference;
+    Reference.Class = Classes.Resolve(Name, Reference.Why);
+    Reference.bFound = Reference.Class.IsValid();
+    if (!Reference.bFound)
+    {
+        Reference.Suggestion = Classes.SuggestClass(Name);
+    }
+    return Reference;
+}
+
+bool ConvertLevelValue(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
+                       const FLevelValueNames& Names, void* Dest, std::vector<FLevelValueFault>& OutFaults)
+{
+    FValueConverter Converter(Names, OutFaults);
+    // The dry run first, so that nothing is written unless all of it fits.
+    return Converter.Convert(Property, Value, Pointer, nullptr) &&
+           (!Dest || Converter.Convert(Property, Value, Pointer, Dest));
 }

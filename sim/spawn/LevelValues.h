@@ -1,13 +1,16 @@
 #pragma once
 
-// Level values against reflected properties: whether a JSON value fits a property's kind, and
-// writing it through reflection. Both follow the same rules:
+// Level values against reflected properties: one routine, ConvertLevelValue, checks a JSON value
+// against a property's kind and writes it through reflection, or with no destination only checks it
+// (a dry run, as the validator does before anything is spawned). Its rules:
 //   float            a number that a 32-bit float holds
 //   bool             true or false
 //   struct:Vector    [X, Y, Z];  struct:Rotator  [pitch, yaw, roll]  (three such numbers)
 //   object:CLASS     an actor name or null; the actor's class derives from CLASS
 //   class:CLASS      a class name or content path deriving from CLASS, or null
 //   array:KIND       a JSON array of KIND values
+// What names stand for comes from an FLevelValueNames: before spawning, the classes the level gives
+// its actors; while writing, the spawned actors and the loaded classes.
 
 #include "sim/spawn/LevelClasses.h"
 
@@ -43,29 +46,54 @@ struct FLevelValueFault
     std::string Hint = {};
 };
 
-struct FLevelValueContext
+/// What a name in a value stands for.
+struct FLevelReference
 {
-    const FLevelClassResolver* Classes = nullptr;
-    /// The classes of the actors values may name ("player" among them once its class is known).
-    const std::map<std::string, FLevelClass>* Actors = nullptr;
-    /// false for class defaults: they hold plain values, never actors.
-    bool bReferencesAllowed = true;
+    /// Whether the name stands for anything. When it does not, Why says so and Suggestion is a near
+    /// name ("" for none).
+    bool bFound = false;
+    /// Its class; invalid for an actor whose own class is unknown (a fault of its own already).
+    FLevelClass Class;
+    /// What a write stores: the actor or the class. nullptr while only checking.
+    UObject* Object = nullptr;
+    std::string Why;
+    std::string Suggestion;
 };
 
-/// Each way Value does not fit Property; array elements are reported at their own pointers.
-void CheckLevelValue(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
-                     const FLevelValueContext& Context, std::vector<FLevelValueFault>& OutFaults);
-
-/// Finds the actors that values name, at the time the value is written.
-class FLevelActorLookup
+class FLevelValueNames
 {
 public:
-    virtual ~FLevelActorLookup() = default;
-    /// The actor of that level name, or nullptr when there is none (yet).
-    virtual UObject* FindActor(const std::string& Name) const = 0;
+    virtual ~FLevelValueNames() = default;
+    /// false for class defaults: they hold plain values, never actors.
+    virtual bool AllowsActors() const = 0;
+    virtual FLevelReference FindActor(const std::string& Name) const = 0;
+    virtual FLevelReference FindClass(const std::string& Name) const = 0;
 };
 
-/// Writes Value into the property's storage at Dest (the value, not its container). Actors == nullptr
-/// allows no actor names. Nothing is written when the value does not fit; OutError then says why.
-bool WriteLevelValue(const FProperty& Property, void* Dest, const nlohmann::json& Value,
-                     const FLevelActorLookup* Actors, std::string& OutError);
+/// Names before anything is spawned: the classes of the actors of the level ("player" among them once
+/// its class is known) and the classes the level can name.
+class FLevelCheckNames final : public FLevelValueNames
+{
+public:
+    FLevelCheckNames(const FLevelClassResolver& InClasses, const std::map<std::string, FLevelClass>& InActors,
+                     bool bInAllowsActors)
+        : Classes(InClasses), Actors(InActors), bAllowsActors(bInAllowsActors)
+    {
+    }
+
+    bool AllowsActors() const override { return bAllowsActors; }
+    FLevelReference FindActor(const std::string& Name) const override;
+    FLevelReference FindClass(const std::string& Name) const override;
+
+private:
+    const FLevelClassResolver& Classes;
+    const std::map<std::string, FLevelClass>& Actors;
+    bool bAllowsActors;
+};
+
+/// Checks Value against Property and, when Dest is not nullptr, writes it there (the property's
+/// storage, not its container). Each way it does not fit is added to OutFaults, array elements and
+/// vector components at their own pointers below Pointer; nothing is written unless all of it fits.
+/// Returns whether it fits.
+bool ConvertLevelValue(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
+                       const FLevelValueNames& Names, void* Dest, std::vector<FLevelValueFault>& OutFaults);

@@ -9,6 +9,7 @@
 #include "game/principal/PathWaypoint.h"
 #include "game/principal/PrincipalCharacter.h"
 #include "sim/spawn/LevelSpawn.h"
+#include "sim/spawn/LevelValues.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,61 @@ TEST_F(LevelSpawnTest, RefusesValuesThatDoNotFitAndChangesNothing)
         ASSERT_EQ(W1->NearbyNodes.Num(), 1);
         EXPECT_EQ(W1->NearbyNodes[0], Actor<APathWaypoint>("W2"));
         EXPECT_EQ(Box->BoxExtent, FVector(1, 2, 3));
+    }
+}
+
+// Checking a value before anything is spawned and writing it into a spawned actor are one routine:
+// they agree on every value, for the same reason.
+TEST_F(LevelSpawnTest, CheckingAndWritingAgreeOnEveryValue)
+{
+    const FLevelDesc Level = ReadCleanLevel(R"({"actors": [
+        {"name": "W1", "class": "PathWaypoint", "location": [0, 0, 0]},
+        {"name": "W2", "class": "PathWaypoint", "location": [400, 0, 0]},
+        {"name": "Box", "class": "StaticBox", "location": [0, 0, 0]},
+        {"name": "P", "class": "PrincipalCharacter", "location": [0, 0, 90]}]})");
+    ASSERT_TRUE(Spawn(Level)) << FormatAll(Errors);
+    const FLevelClassResolver Classes(Level);
+    std::map<std::string, FLevelClass> ActorClasses;
+    for (const FActorDesc& Actor : Level.Actors)
+    {
+        ActorClasses.emplace(Actor.Name, Classes.Resolve(Actor.Class));
+    }
+    const FLevelCheckNames Names(Classes, ActorClasses, true);
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const FRefusedValue Cases[] = {
+        {"P", "MaxSpeed", 7},
+        {"P", "MaxSpeed", "fast"},
+        {"P", "MaxSpeed", 1e39},
+        {"P", "SeesPlayer", true},
+        {"P", "SeesPlayer", 1},
+        {"P", "Start", "W2"},
+        {"P", "Start", nullptr},
+        {"P", "Start", "Box"},
+        {"P", "Start", "W3"},
+        {"W1", "NearbyNodes", {"W2", "W1"}},
+        {"W1", "NearbyNodes", {"W2", nullptr, 7}},
+        {"W1", "NearbyNodes", {"W2", "Box"}},
+        {"Box", "BoxExtent", {1, 2, 3}},
+        {"Box", "BoxExtent", {1, NaN, 1}},
+        {"Box", "BoxExtent", {1, 2}},
+    };
+    for (const FRefusedValue& Case : Cases)
+    {
+        SCOPED_TRACE(std::string(Case.Actor) + "." + Case.Property + " = " + Case.Value.dump());
+        AActor* Target = Actor<AActor>(Case.Actor);
+        const FProperty* Property = Target->GetClass()->FindPropertyByName(Case.Property);
+        ASSERT_NE(Property, nullptr);
+        std::vector<FLevelValueFault> Faults;
+        const bool bFits = ConvertLevelValue(*Property, Case.Value, "", Names, nullptr, Faults);
+        EXPECT_EQ(bFits, Faults.empty());
+        std::string Error;
+        EXPECT_EQ(SetPropertyFromLevelValue(Target, {Case.Property, Case.Value, {}, {}}, Spawned, Error),
+                  bFits)
+            << Error;
+        if (!bFits)
+        {
+            EXPECT_EQ(Error.rfind(Faults[0].Message, 0), 0u) << Error << " / " << Faults[0].Message;
+        }
     }
 }
 
