@@ -49,9 +49,13 @@ void UPrimitiveComponent::DispatchBlockingHit(AActor& Owner, const FHitResult& B
     UPrimitiveComponent* OtherComp = BlockingHit.Component;
     AActor* OtherActor = BlockingHit.Actor;
     FScopedHitDispatch Scope(Owner.GetWorld(), &Owner, OtherActor);
-    Owner.DispatchBlockingHit(this, OtherComp, true, BlockingHit);
+    {
+        FScopedCurrentActor Current(Owner.GetWorld(), &Owner);
+        Owner.DispatchBlockingHit(this, OtherComp, true, BlockingHit);
+    }
     if (OtherComp && OtherActor && !OtherActor->IsPendingKillPending())
     {
+        FScopedCurrentActor Current(Owner.GetWorld(), OtherActor);
         OtherActor->DispatchBlockingHit(OtherComp, this, false, GetReversedHit(BlockingHit, &Owner, this));
     }
 }

@@ -109,6 +109,7 @@ void UWorld::BeginPlay()
     }
     if (GameMode)
     {
+        FScopedCurrentActor Current(this, GameMode);
         GameMode->StartPlay();
         return;
     }
@@ -129,6 +130,7 @@ void UWorld::BeginPlayForActors()
 
 void UWorld::BeginPlayFor(AActor& Actor)
 {
+    FScopedCurrentActor Current(this, &Actor);
     Actor.BeginPlay();
 }
 
@@ -194,6 +196,7 @@ void UWorld::TickActor(AActor& Actor, float DeltaSeconds)
         return;
     }
     Actor.LastTickedFrame = FrameNumber;
+    FScopedCurrentActor Current(this, &Actor);
     if (Actor.PrimaryActorTick.bCanEverTick)
     {
         Actor.Tick(DeltaSeconds);
@@ -241,6 +244,7 @@ bool UWorld::DestroyActor(AActor* Actor, EDestroyCause Cause)
     }
     if (Actor->HasActorBegunPlay())
     {
+        FScopedCurrentActor Current(this, Actor);
         Actor->EndPlay(EEndPlayReason::Destroyed);
     }
     PendingDestroy.push_back(Actor);
@@ -310,6 +314,22 @@ bool UWorld::IsDispatchingHitFor(const AActor* Actor) const
         }
     }
     return false;
+}
+
+AActor* UWorld::GetHitPartnerOf(const AActor* Actor) const
+{
+    for (int32 Depth = std::min(HitDepth, MaxHitDepth) - 1; Actor && Depth >= 0; --Depth)
+    {
+        if (HitActors[Depth][0] == Actor)
+        {
+            return HitActors[Depth][1];
+        }
+        if (HitActors[Depth][1] == Actor)
+        {
+            return HitActors[Depth][0];
+        }
+    }
+    return nullptr;
 }
 
 AActor* UWorld::FindActorByName(const FName& Name) const

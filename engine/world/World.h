@@ -120,6 +120,13 @@ class UWorld : public UObject
 
     /// Is a blocking hit that involves Actor being dispatched right now?
     bool IsDispatchingHitFor(const AActor* Actor) const;
+    /// The other actor of the innermost blocking hit being dispatched that involves Actor, or nullptr.
+    AActor* GetHitPartnerOf(const AActor* Actor) const;
+
+    /// The actor whose code runs right now: the one ticking (with its components), beginning or ending
+    /// play, or handling a hit; the game mode while it starts play; nullptr between those. For telling
+    /// who posted an on-screen message.
+    AActor* GetCurrentActor() const { return CurrentActor; }
 
     /// Told of every spawn and every destruction, for traces.
     struct FListener
@@ -137,6 +144,7 @@ class UWorld : public UObject
 
 private:
     friend class FScopedHitDispatch;
+    friend class FScopedCurrentActor;
 
     void AdvanceClock(float DeltaSeconds);
     void EndExpiredLifeSpans();
@@ -183,8 +191,38 @@ private:
     AActor* HitActors[MaxHitDepth][2] = {};
     int32 HitDepth = 0;
 
+    AActor* CurrentActor = nullptr;
+
     bool bBegunPlay = false;
     bool bInTick = false;
+};
+
+/// Makes Actor the world's current actor for as long as it lives, then restores the one before (an
+/// actor spawned during another's tick begins play inside it).
+class FScopedCurrentActor
+{
+public:
+    FScopedCurrentActor(UWorld* InWorld, AActor* Actor) : World(InWorld)
+    {
+        if (World)
+        {
+            Previous = World->CurrentActor;
+            World->CurrentActor = Actor;
+        }
+    }
+    ~FScopedCurrentActor()
+    {
+        if (World)
+        {
+            World->CurrentActor = Previous;
+        }
+    }
+    FScopedCurrentActor(const FScopedCurrentActor&) = delete;
+    FScopedCurrentActor& operator=(const FScopedCurrentActor&) = delete;
+
+private:
+    UWorld* World;
+    AActor* Previous = nullptr;
 };
 
 /// Marks a blocking hit between A and B as being dispatched, for as long as it lives.

@@ -5,12 +5,16 @@
 #include "sim/play/PlaySession.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -79,6 +83,14 @@ CLI::App* Skarnet::AddPlayCommand(CLI::App& App, FPlayCommandLine& Line)
     Play->add_option("--svg", Line.Options.SvgPath,
                      "Write a top-down drawing (SVG) to FILE; - for standard output (as for --trace)")
         ->type_name("FILE|-");
+    Play->add_option("--trace-messages", Line.TraceMessages,
+                     "Messages in the trace: all, changes (only when the text differs from the one the same "
+                     "actor posted the frame before) or none")
+        ->check(CLI::IsMember({"all", "changes", "none"}))
+        ->capture_default_str();
+    Play->add_option("--summary-json", Line.Options.SummaryJsonPath,
+                     "Write the summary as one JSON document to FILE; - for standard output (as for --trace)")
+        ->type_name("FILE|-");
     Play->add_flag("--quiet", Line.Options.bQuiet, "Leave out the messages redrawn every frame");
     Play->add_option("--color", Line.Color, "Colour the messages: auto, always or never")
         ->check(CLI::IsMember({"auto", "always", "never"}))
@@ -102,13 +114,29 @@ int Skarnet::RunPlayCommand(CLI::App& Play, FPlayCommandLine& Line, std::ostream
     {
         Options.Step = Line.Step;
     }
-    if (Options.TracePath == StandardOutputPath && Options.SvgPath == StandardOutputPath)
+    Options.TraceMessages = Line.TraceMessages == "none"      ? EMessageFilter::None
+                            : Line.TraceMessages == "changes" ? EMessageFilter::Changes
+                                                              : EMessageFilter::All;
+    std::vector<std::string> ToStandardOutput;
+    for (const auto& [Name, Path] : {std::pair<const char*, const std::string&>{"--trace", Options.TracePath},
+                                     {"--svg", Options.SvgPath},
+                                     {"--summary-json", Options.SummaryJsonPath}})
     {
-        Err << "skarnet: --trace - and --svg - would both write to standard output; give one a file\n";
+        if (Path == StandardOutputPath)
+        {
+            ToStandardOutput.push_back(std::string(Name) + " -");
+        }
+    }
+    if (ToStandardOutput.size() > 1)
+    {
+        Err << "skarnet: " << fmt::format("{}", fmt::join(ToStandardOutput, " and "))
+            << (ToStandardOutput.size() == 2 ? " would both" : " would all")
+            << " write to standard output; give one a file\n";
         return ExitUsage;
     }
-    // With the trace or the drawing on standard output, the messages go to standard error.
-    const bool bShownOnErr = Options.TracePath == StandardOutputPath || Options.SvgPath == StandardOutputPath;
+    // With the trace, the drawing or the summary's document on standard output, the messages go to
+    // standard error.
+    const bool bShownOnErr = !ToStandardOutput.empty();
     const bool bShownOnTerminal = bShownOnErr ? &Err == &std::cerr && isatty(STDERR_FILENO)
                                               : &Out == &std::cout && isatty(STDOUT_FILENO);
     Options.bColor =

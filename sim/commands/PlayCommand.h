@@ -1,6 +1,7 @@
 #pragma once
 
 // `skarnet play [LEVEL.json] [--seconds S | --frames N] [--dt SECONDS] [--trace FILE] [--svg FILE]
+//               [--trace-messages all|changes|none] [--summary-json FILE|-]
 //               [--watch CLASS.PROPERTY ...] [--quiet] [--color auto|always|never]`
 
 #include "sim/play/PlayOptions.h"
@@ -22,6 +23,7 @@ struct FPlayCommandLine
     int64 Frames = 0;
     double Step = 0.0;
     std::string Color = "auto";
+    std::string TraceMessages = "all";
 };
 
 /// Adds the subcommand; its values land in Line once the command line is parsed.

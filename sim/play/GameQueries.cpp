@@ -1,5 +1,6 @@
 #include "sim/play/GameQueries.h"
 
+#include "game/BalloonSmokeActor.h"
 #include "game/player/StinkBomb.h"
 #include "game/player/TibbetCharacter.h"
 #include "game/principal/ChaseState.h"
@@ -7,6 +8,12 @@
 #include "game/principal/PrincipalCharacter.h"
 #include "game/principal/PrincipalStateMachine.h"
 #include "game/principal/WanderState.h"
+
+#include "engine/gameplay/PlayerStart.h"
+#include "engine/world/ShapeComponents.h"
+#include "engine/world/StaticBoxActor.h"
+
+#include <string_view>
 
 bool PlayQueries::IsPrincipal(const AActor& Actor)
 {
@@ -42,4 +49,55 @@ const char* PlayQueries::GetPrincipalStateName(const AActor& Actor)
         return "Wander";
     }
     return State == FChaseState::Instance() ? "Chase" : "Other";
+}
+
+const char* PlayQueries::GetKindName(const AActor& Actor)
+{
+    if (IsPrincipal(Actor))
+    {
+        return "principal";
+    }
+    if (IsPlayerCharacter(Actor))
+    {
+        return "player";
+    }
+    if (IsStinkBomb(Actor))
+    {
+        return "bomb";
+    }
+    if (IsWaypoint(Actor))
+    {
+        return "waypoint";
+    }
+    if (Actor.IsA<AStaticBoxActor>())
+    {
+        return "box";
+    }
+    if (Actor.IsA<ABalloonSmokeActor>())
+    {
+        return "balloon";
+    }
+    if (Actor.IsA<APlayerStart>())
+    {
+        return "playerStart";
+    }
+    return Actor.IsA<APawn>() ? "pawn" : "other";
+}
+
+const char* PlayQueries::GetHitKindName(const AActor* Other, const FVector& BombLocation)
+{
+    if (!Other)
+    {
+        return "nothing";
+    }
+    const auto* Box = Cast<UBoxComponent>(Other->GetRootComponent());
+    if (Other->IsA<AStaticBoxActor>() && Box)
+    {
+        const float Top = Other->GetActorLocation().Z + Box->GetScaledBoxExtent().Z;
+        return BombLocation.Z >= Top ? "floor" : "wall";
+    }
+    const char* Kind = GetKindName(*Other);
+    const bool bNamed = std::string_view(Kind) == "principal" || std::string_view(Kind) == "player" ||
+                        std::string_view(Kind) == "balloon";
+    return bNamed ? Kind : "other";
 }

@@ -2,6 +2,8 @@
 
 // What the player reads off the game's own classes, kept in one place.
 
+#include "engine/core/CoreMinimal.h"
+
 class AActor;
 
 namespace PlayQueries
@@ -10,6 +12,14 @@ bool IsPrincipal(const AActor& Actor);
 bool IsPlayerCharacter(const AActor& Actor);
 bool IsStinkBomb(const AActor& Actor);
 bool IsWaypoint(const AActor& Actor);
+
+/// What the trace and the replay page call the actor: "principal", "player", "bomb", "waypoint",
+/// "box" (a static box), "balloon", "playerStart", "pawn" or "other".
+const char* GetKindName(const AActor& Actor);
+
+/// What a bomb at BombLocation hit, as the summary counts it: "principal", "player", "floor" (a box
+/// whose top is not above the bomb), "wall" (any other box), "balloon", or "other"; "nothing" for null.
+const char* GetHitKindName(const AActor* Other, const FVector& BombLocation);
 
 /// The principal's current state: "Wander", "Chase", or "" before begin-play made its state machine.
 const char* GetPrincipalStateName(const AActor& Principal);

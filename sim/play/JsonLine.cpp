@@ -105,6 +105,21 @@ FJsonLine& FJsonLine::EndArray()
     return *this;
 }
 
+FJsonLine& FJsonLine::BeginObject()
+{
+    Separate();
+    Buffer += '{';
+    bNeedComma = false;
+    return *this;
+}
+
+FJsonLine& FJsonLine::EndObject()
+{
+    Buffer += '}';
+    bNeedComma = true;
+    return *this;
+}
+
 void AppendJsonString(std::string& Out, std::string_view Value)
 {
     Out += '"';

@@ -22,11 +22,15 @@ public:
     FJsonLine& Number(float Value);
     FJsonLine& Integer(int64 Value);
     FJsonLine& String(std::string_view Value);
+    /// null for "".
+    FJsonLine& StringOrNull(std::string_view Value) { return Value.empty() ? Null() : String(Value); }
     FJsonLine& Bool(bool bValue);
     FJsonLine& Null();
     FJsonLine& Vector(const FVector& Value);
     FJsonLine& BeginArray();
     FJsonLine& EndArray();
+    FJsonLine& BeginObject();
+    FJsonLine& EndObject();
 
     /// False once a number that is not finite was given since Begin.
     bool IsFinite() const { return bFinite; }

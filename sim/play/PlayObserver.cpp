@@ -51,11 +51,29 @@ float Distance2D(const FVector& A, const FVector& B)
 {
     return (A - B).Size2D();
 }
+
+/// The same text, or (with bIgnoreDigits) the same text but for its digits.
+bool SameText(std::string_view A, std::string_view B, bool bIgnoreDigits)
+{
+    if (!bIgnoreDigits || A.size() != B.size())
+    {
+        return A == B;
+    }
+    for (size_t I = 0; I < A.size(); ++I)
+    {
+        const bool bDigits = A[I] >= '0' && A[I] <= '9' && B[I] >= '0' && B[I] <= '9';
+        if (A[I] != B[I] && !bDigits)
+        {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 FPlayObserver::FPlayObserver(FTraceWriter* InTrace, std::vector<FWatchSpec> InWatches,
-                             int64 InSampleEveryFrames)
-    : Trace(InTrace), WatchSpecs(std::move(InWatches)),
+                             int64 InSampleEveryFrames, EMessageFilter InMessages)
+    : Trace(InTrace), Messages(InMessages), WatchSpecs(std::move(InWatches)),
       SampleEveryFrames(InSampleEveryFrames < 1 ? 1 : InSampleEveryFrames)
 {
     Namer = [this](const UObject* Object) { return NameOf(Object); };
@@ -116,6 +134,55 @@ void FPlayObserver::BindLevel(const FSpawnedLevel& Level)
     }
     PlacedBeforeBinding.clear();
     bLevelBound = true;
+    for (const FHeldMessage& Held : HeldMessages)
+    {
+        WriteMessage(Held.Poster, Held.Message);
+    }
+    HeldMessages.clear();
+}
+
+void FPlayObserver::OnMessage(const FOnScreenMessage& Message, const AActor* Poster)
+{
+    if (!Trace || Messages == EMessageFilter::None)
+    {
+        return;
+    }
+    if (!bLevelBound)
+    {
+        HeldMessages.push_back({Poster, Message});
+        return;
+    }
+    WriteMessage(Poster, Message);
+}
+
+bool FPlayObserver::IsNewText(const AActor* Poster, const FString& Text)
+{
+    FPosted& Mine = Posted[Poster];
+    if (Mine.Frame != CurrentFrame)
+    {
+        std::swap(Mine.Now, Mine.Before);
+        Mine.BeforeCount = Mine.Frame == CurrentFrame - 1 ? Mine.NowCount : 0;
+        Mine.NowCount = 0;
+        Mine.Frame = CurrentFrame;
+    }
+    const size_t Slot = Mine.NowCount++;
+    if (Mine.Now.size() < Mine.NowCount)
+    {
+        Mine.Now.emplace_back();
+    }
+    Mine.Now[Slot].assign(Text.View());
+    return Slot >= Mine.BeforeCount ||
+           !SameText(Mine.Before[Slot], Text.View(), Messages == EMessageFilter::Alike);
+}
+
+void FPlayObserver::WriteMessage(const AActor* Poster, const FOnScreenMessage& Message)
+{
+    if (Messages != EMessageFilter::All && !IsNewText(Poster, Message.Text))
+    {
+        return;
+    }
+    const auto It = Names.find(Poster);
+    Trace->Message(It != Names.end() ? std::string_view(It->second) : std::string_view(), Message);
 }
 
 void FPlayObserver::OnActorSpawned(AActor& Actor)
@@ -139,7 +206,7 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
     const std::string ClassName = Actor.GetClass()->GetName().ToStd();
     if (Trace)
     {
-        Trace->Spawn(Name, ClassName, Actor.GetActorLocation());
+        Trace->Spawn(Name, ClassName, PlayQueries::GetKindName(Actor), Actor.GetActorLocation());
     }
     const size_t FirstWatch = Watches.size();
     for (const FWatchSpec& Wanted : WatchSpecs)
@@ -191,15 +258,26 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
 
 void FPlayObserver::OnActorDestroyed(AActor& Actor, EDestroyCause Cause)
 {
+    // Another actor may come to live at the same address.
+    Posted.erase(&Actor);
     const auto NameIt = Names.find(&Actor);
     if (NameIt == Names.end() || !IsTraced(Actor))
     {
         return;
     }
     const FVector Location = Actor.GetActorLocation();
+    std::string HitActor, HitKind;
+    if (Cause == EDestroyCause::Hit && Actor.GetWorld())
+    {
+        const AActor* Other = Actor.GetWorld()->GetHitPartnerOf(&Actor);
+        const auto OtherIt = Names.find(Other);
+        HitActor = OtherIt != Names.end() ? OtherIt->second : std::string();
+        HitKind = PlayQueries::GetHitKindName(Other, Location);
+    }
     if (Trace)
     {
-        Trace->Destroy(NameIt->second, Actor.GetClass()->GetName().ToStd(), Location, ReasonOf(Cause));
+        Trace->Destroy(NameIt->second, Actor.GetClass()->GetName().ToStd(), Location, ReasonOf(Cause),
+                       HitActor, HitKind);
     }
     std::erase_if(Watches, [&Actor](const std::unique_ptr<FWatch>& Watch) { return Watch->Actor == &Actor; });
     std::erase_if(States, [&Actor](const FStateWatch& State) { return State.Principal == &Actor; });
@@ -215,6 +293,8 @@ void FPlayObserver::OnActorDestroyed(AActor& Actor, EDestroyCause Cause)
     Track.Points.push_back(Location);
     Track.bAlive = false;
     Track.EndReason = ReasonOf(Cause);
+    Track.HitActor = std::move(HitActor);
+    Track.HitKind = std::move(HitKind);
     Track.Actor = nullptr;
     TrackIndex.erase(TrackIt);
     if (Track.Kind == FPlayTrack::EKind::Bomb)
@@ -259,7 +339,8 @@ void FPlayObserver::MoveTracks(bool bSample)
         }
         if (bSample && Trace)
         {
-            Trace->Sample(Track.Name, Location, Track.Actor->GetVelocity());
+            Trace->Sample(Track.Name, Location, Track.Actor->GetVelocity(),
+                          Track.Actor->GetActorRotation().Yaw);
         }
     }
 }

@@ -4,9 +4,11 @@
 // spawns and destructions as they happen, and after each frame compares the watched properties and
 // the principals' states with the frame before and samples where the movers are.
 
+#include "sim/play/PlayOptions.h"
 #include "sim/play/PlayRecord.h"
 #include "sim/play/Watches.h"
 
+#include "engine/runtime/Engine.h"
 #include "engine/world/World.h"
 
 #include <map>
@@ -22,11 +24,16 @@ class FPlayObserver : public UWorld::FListener
 {
 public:
     /// Trace may be nullptr (no --trace). Samples are taken every SampleEveryFrames frames. [>= 1]
-    FPlayObserver(FTraceWriter* InTrace, std::vector<FWatchSpec> InWatches, int64 InSampleEveryFrames);
+    FPlayObserver(FTraceWriter* InTrace, std::vector<FWatchSpec> InWatches, int64 InSampleEveryFrames,
+                  EMessageFilter InMessages = EMessageFilter::All);
     ~FPlayObserver() override;
 
     /// Names the placed actors after their level names and reports them, once the level is spawned.
     void BindLevel(const FSpawnedLevel& Level);
+
+    /// An on-screen message posted while Poster's code ran (nullptr: outside any actor's). Messages of
+    /// begin-play are held until BindLevel has named the actors.
+    void OnMessage(const struct FOnScreenMessage& Message, const AActor* Poster);
 
     void OnActorSpawned(AActor& Actor) override;
     void OnActorDestroyed(AActor& Actor, EDestroyCause Cause) override;
@@ -58,7 +65,24 @@ private:
         bool bLast;
     };
 
+    struct FPosted
+    {
+        int64 Frame = -1;
+        /// Texts the actor posted in Frame, and in the frame before (the first Count of each).
+        std::vector<std::string> Now;
+        std::vector<std::string> Before;
+        size_t NowCount = 0;
+        size_t BeforeCount = 0;
+    };
+    struct FHeldMessage
+    {
+        const AActor* Poster;
+        FOnScreenMessage Message;
+    };
+
     void Register(AActor& Actor, const std::string& Name);
+    bool IsNewText(const AActor* Poster, const FString& Text);
+    void WriteMessage(const AActor* Poster, const FOnScreenMessage& Message);
     std::string MakeName(const AActor& Actor);
     void CompareWatches();
     void CompareStates(int64 Frame);
@@ -67,6 +91,9 @@ private:
     static bool IsTraced(const AActor& Actor);
 
     FTraceWriter* Trace;
+    EMessageFilter Messages;
+    std::map<const AActor*, FPosted> Posted;
+    std::vector<FHeldMessage> HeldMessages;
     std::vector<FWatchSpec> WatchSpecs;
     int64 SampleEveryFrames;
     bool bLevelBound = false;

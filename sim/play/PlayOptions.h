@@ -9,6 +9,20 @@
 /// "-" for --trace and --svg: standard output. At most one of them may take it.
 inline constexpr const char* StandardOutputPath = "-";
 
+/// Which on-screen messages the trace keeps.
+enum class EMessageFilter
+{
+    /// Every message.
+    All,
+    /// A message only when its text differs from the one the same actor posted, in the same place
+    /// among its messages, the frame before.
+    Changes,
+    /// As Changes, but texts that differ only in their digits count as the same (the replay page's own
+    /// trace: per-frame countdowns and directions would otherwise fill it).
+    Alike,
+    None,
+};
+
 /// What `skarnet play` was asked to do.
 struct FPlayOptions
 {
@@ -23,7 +37,12 @@ struct FPlayOptions
     std::vector<std::string> Watches;
     /// Files to write, or StandardOutputPath; the messages and the summary then go to standard error.
     std::string TracePath;
+    EMessageFilter TraceMessages = EMessageFilter::All;
     std::string SvgPath;
+    /// The replay page (HTML).
+    std::string HtmlPath;
+    /// The summary as one JSON document; "-" for standard output.
+    std::string SummaryJsonPath;
     /// Leaves out the messages shown for 0 seconds (redrawn every frame).
     bool bQuiet = false;
     bool bColor = false;

@@ -30,6 +30,10 @@ struct FPlayTrack
     bool bAlive = true;
     /// "hit", "lifespan" or "destroyed" once it is gone.
     std::string EndReason;
+    /// For a hit: the name of what it hit ("" for an actor without a name) and its kind ("principal",
+    /// "floor", "wall", ...; see PlayQueries::GetHitKindName).
+    std::string HitActor;
+    std::string HitKind;
 };
 
 struct FPlayMark

@@ -6,6 +6,7 @@
 #include "sim/play/MessagePrinter.h"
 #include "sim/play/PlayObserver.h"
 #include "sim/play/PlaySummary.h"
+#include "sim/play/TraceHeader.h"
 #include "sim/play/TraceWriter.h"
 #include "sim/play/Watches.h"
 
@@ -85,7 +86,10 @@ int FPlaySession::Prepare(FLevelReadResult Read)
         return Read.ExitCode;
     }
     Level = std::move(Read.Level);
-    Shown = Options.TracePath == StandardOutputPath || Options.SvgPath == StandardOutputPath ? &Err : &Out;
+    Shown = Options.TracePath == StandardOutputPath || Options.SvgPath == StandardOutputPath ||
+                    Options.SummaryJsonPath == StandardOutputPath
+                ? &Err
+                : &Out;
     // Content first: class defaults look it up while the engine starts.
     Content::RegisterBuiltInContent();
     RegisterLevelContent(Level);
@@ -123,8 +127,8 @@ int FPlaySession::Prepare(FLevelReadResult Read)
         return Code;
     }
     const double SampleFrames = std::round(Options.SampleSeconds / static_cast<double>(Step));
-    Observer = std::make_unique<FPlayObserver>(Trace.get(), std::move(Watches),
-                                               static_cast<int64>(std::max(1.0, SampleFrames)));
+    const int64 SampleEvery = static_cast<int64>(std::max(1.0, SampleFrames));
+    Observer = std::make_unique<FPlayObserver>(Trace.get(), Watches, SampleEvery, Options.TraceMessages);
     Printer = std::make_unique<FMessagePrinter>(*Shown, Options.bColor, Options.bQuiet);
     Printer->SetBeforePrint([this] { ClearProgress(); });
     if (GEngine)
@@ -146,6 +150,10 @@ int FPlaySession::Prepare(FLevelReadResult Read)
         return Skarnet::ExitDataError;
     }
     Spawned.World = World;
+    if (Trace)
+    {
+        WriteTraceHeader(*Trace, Level, Spawned, FramesToPlay, Step, SampleEvery, Watches);
+    }
     Schedule();
     return Skarnet::ExitOk;
 }
@@ -230,9 +238,9 @@ void FPlaySession::Schedule()
 
 void FPlaySession::OnMessage(const FOnScreenMessage& Message)
 {
-    if (Trace)
+    if (Observer)
     {
-        Trace->Message(Message);
+        Observer->OnMessage(Message, Spawned.World ? Spawned.World->GetCurrentActor() : nullptr);
     }
     Printer->OnMessage(Message, FrameStartSeconds(Frame));
 }
@@ -399,8 +407,20 @@ int FPlaySession::Finish()
     }
     Observer->Finish(Frame, Step);
     *Shown << FormatPlaySummary(*Observer, Spawned, Frame, Step);
+    SummaryJson = FormatPlaySummaryJson(*Observer, Level, Frame, Step);
     int Code = Skarnet::ExitOk;
     std::string Error;
+    if (Options.SummaryJsonPath == StandardOutputPath)
+    {
+        Out << SummaryJson << std::flush;
+    }
+    else if (!Options.SummaryJsonPath.empty() &&
+             !WriteFileAtomically(Options.SummaryJsonPath, SummaryJson, Error))
+    {
+        Err << "skarnet: cannot write " << Options.SummaryJsonPath << ": "
+            << ReasonOnly(Error, Options.SummaryJsonPath) << '\n';
+        Code = Skarnet::ExitCantCreate;
+    }
     if (Trace && !Trace->Commit(Error))
     {
         Err << "skarnet: cannot write " << Options.TracePath << ": " << ReasonOnly(Error, Options.TracePath)

@@ -50,6 +50,8 @@ public:
     float GetStep() const { return Step; }
     UWorld* GetWorld() const { return Spawned.World; }
     const FSpawnedLevel& GetSpawnedLevel() const { return Spawned; }
+    /// The summary as one JSON document, once Finish made it.
+    const std::string& GetSummaryJson() const { return SummaryJson; }
 
 private:
     struct FScheduledAction
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<FPlayObserver> Observer;
     std::unique_ptr<FMessagePrinter> Printer;
     APlayerController* PlayerController = nullptr;
+    std::string SummaryJson;
 
     /// The step the world takes, and the decimal it was written as, which counts frames.
     float Step = 1.0f / 60.0f;

@@ -5,9 +5,17 @@
 #include <string>
 
 class FPlayObserver;
+struct FLevelDesc;
 struct FSpawnedLevel;
 
 /// A few lines after play: how long it ran, then each principal, the player and any other pawn with
 /// its class, where it ended, how far it walked, its state and its flags, then how the bombs ended.
 std::string FormatPlaySummary(const FPlayObserver& Observer, const FSpawnedLevel& Level, int64 Frames,
                               float Step);
+
+/// The same as one JSON document: {"level", "file", "frames", "step", "seconds", "actors": [{"name",
+/// "class", "kind", "location", "walked", "alive", "state", "flags": {NAME: BOOL}, "end"}], "bombs":
+/// {"thrown", "ends": {"hit a principal": N, ...}, "each": [{"name", "class", "kind", "location", "end",
+/// "hit"}]}}. Walked distances in cm.
+std::string FormatPlaySummaryJson(const FPlayObserver& Observer, const FLevelDesc& Level, int64 Frames,
+                                  float Step);

@@ -46,34 +46,52 @@ void FTraceWriter::EndEvent(std::string_view Type, std::string_view Actor)
     File.Write(Line.Text());
 }
 
-void FTraceWriter::Message(const FOnScreenMessage& Message)
+FJsonLine& FTraceWriter::BeginHeader()
+{
+    return BeginEvent("header");
+}
+
+void FTraceWriter::EndHeader()
+{
+    EndEvent("header", "");
+}
+
+void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Message)
 {
     BeginEvent("message");
+    Line.Key("actor").StringOrNull(Actor);
     Line.Key("text").String(Message.Text.View());
     Line.Key("key").Integer(Message.Key);
     Line.Key("seconds").Number(Message.TimeToDisplay);
     const FColor& C = Message.DisplayColor;
     Line.Key("color").BeginArray().Integer(C.R).Integer(C.G).Integer(C.B).Integer(C.A).EndArray();
-    EndEvent("message", "");
+    EndEvent("message", Actor);
 }
 
-void FTraceWriter::Spawn(std::string_view Actor, std::string_view Class, const FVector& Location)
+void FTraceWriter::Spawn(std::string_view Actor, std::string_view Class, std::string_view Kind,
+                         const FVector& Location)
 {
     BeginEvent("spawn");
     Line.Key("actor").String(Actor);
     Line.Key("class").String(Class);
+    Line.Key("kind").String(Kind);
     Line.Key("location").Vector(Location);
     EndEvent("spawn", Actor);
 }
 
 void FTraceWriter::Destroy(std::string_view Actor, std::string_view Class, const FVector& Location,
-                           std::string_view Reason)
+                           std::string_view Reason, std::string_view HitActor, std::string_view HitKind)
 {
     BeginEvent("destroy");
     Line.Key("actor").String(Actor);
     Line.Key("class").String(Class);
     Line.Key("location").Vector(Location);
     Line.Key("reason").String(Reason);
+    if (!HitKind.empty())
+    {
+        Line.Key("hit").StringOrNull(HitActor);
+        Line.Key("hitKind").String(HitKind);
+    }
     EndEvent("destroy", Actor);
 }
 
@@ -81,25 +99,18 @@ void FTraceWriter::State(std::string_view Actor, std::string_view From, std::str
 {
     BeginEvent("state");
     Line.Key("actor").String(Actor);
-    Line.Key("from");
-    if (From.empty())
-    {
-        Line.Null();
-    }
-    else
-    {
-        Line.String(From);
-    }
+    Line.Key("from").StringOrNull(From);
     Line.Key("to").String(To);
     EndEvent("state", Actor);
 }
 
-void FTraceWriter::Sample(std::string_view Actor, const FVector& Location, const FVector& Velocity)
+void FTraceWriter::Sample(std::string_view Actor, const FVector& Location, const FVector& Velocity, float Yaw)
 {
     BeginEvent("sample");
     Line.Key("actor").String(Actor);
     Line.Key("location").Vector(Location);
     Line.Key("velocity").Vector(Velocity);
+    Line.Key("yaw").Number(Yaw);
     EndEvent("sample", Actor);
 }
 

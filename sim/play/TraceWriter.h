@@ -27,13 +27,21 @@ public:
     /// The frame that events written from now on belong to.
     void SetFrame(int64 Frame, float FrameStartSeconds);
 
-    void Message(const FOnScreenMessage& Message);
-    void Spawn(std::string_view Actor, std::string_view Class, const FVector& Location);
+    /// The first event: write the header's members into the returned line, then call EndHeader.
+    FJsonLine& BeginHeader();
+    void EndHeader();
+
+    /// Actor is the one whose code posted it; "" writes null (posted outside any actor's code).
+    void Message(std::string_view Actor, const FOnScreenMessage& Message);
+    void Spawn(std::string_view Actor, std::string_view Class, std::string_view Kind,
+               const FVector& Location);
+    /// HitActor and HitKind ("principal", "floor", ...) say what a hit destroyed it on; "" leaves them out.
     void Destroy(std::string_view Actor, std::string_view Class, const FVector& Location,
-                 std::string_view Reason);
+                 std::string_view Reason, std::string_view HitActor = {}, std::string_view HitKind = {});
     /// "from" is null when From is empty.
     void State(std::string_view Actor, std::string_view From, std::string_view To);
-    void Sample(std::string_view Actor, const FVector& Location, const FVector& Velocity);
+    /// Yaw: the way the actor faces, degrees.
+    void Sample(std::string_view Actor, const FVector& Location, const FVector& Velocity, float Yaw);
 
     /// A property event: write its value into the returned line, then call EndProperty.
     FJsonLine& BeginProperty(std::string_view Actor, std::string_view Name);

@@ -165,7 +165,23 @@ TEST_F(ProjectileWallTest, DestroyedByItsOwnHitHandlerTheCauseIsTheHit)
 {
     ATestProjectile* Shot = Fire();
     Shot->bDestroyOnHit = true;
+    // Who runs and what was hit, as the listener hears of the destruction.
+    struct FHitWitness : UWorld::FListener
+    {
+        const AActor* Current = nullptr;
+        const AActor* Partner = nullptr;
+        void OnActorDestroyed(AActor& Actor, EDestroyCause) override
+        {
+            Current = Actor.GetWorld()->GetCurrentActor();
+            Partner = Actor.GetWorld()->GetHitPartnerOf(&Actor);
+        }
+    } Witness;
+    World->AddListener(&Witness);
     Step(27);
+    World->RemoveListener(&Witness);
+    EXPECT_EQ(Witness.Current, Shot) << "its own hit handler destroyed it";
+    EXPECT_EQ(Witness.Partner, Wall);
+    EXPECT_EQ(World->GetHitPartnerOf(Wall), nullptr) << "no hit is dispatched between frames";
     ASSERT_EQ(Destroyed.Entries.size(), 1u);
     EXPECT_EQ(Destroyed.Entries[0].Name, "Shot");
     EXPECT_EQ(Destroyed.Entries[0].Cause, EDestroyCause::Hit);

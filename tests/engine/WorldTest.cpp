@@ -44,6 +44,35 @@ TEST_F(WorldTest, ActorsTickInSpawnOrderWithTheirComponentsAfterThemAndLateSpawn
     EXPECT_EQ(TestLog(), Frame({"A", "A.Component", "B", "B.Component", "C.Component", "D", "D.Component"}));
 }
 
+TEST_F(WorldTest, TheCurrentActorIsTheOneWhoseCodeRunsAndNoOneBetweenFrames)
+{
+    auto* A = Spawn<ATestTicker>(FVector(), FRotator(), "A");
+    auto* B = Spawn<ATestTicker>(FVector(), FRotator(), "B");
+    std::vector<std::pair<std::string, std::string>> Seen;
+    const auto NameOf = [](const AActor* Actor) { return Actor ? Actor->GetName().ToStd() : "none"; };
+    const auto Record = [&](ATestTicker& Self)
+    {
+        Seen.push_back({Self.GetName().ToStd(), NameOf(World->GetCurrentActor())});
+        if (&Self == B && World->GetFrameNumber() == 1)
+        {
+            // D begins play inside B's tick; B is current again afterwards.
+            Spawn<ATestTicker>(FVector(), FRotator(), "D")->OnTick = [&](ATestTicker& D) {
+                Seen.push_back({D.GetName().ToStd(), NameOf(World->GetCurrentActor())});
+            };
+            Seen.push_back({"B after spawn", NameOf(World->GetCurrentActor())});
+        }
+    };
+    A->OnTick = Record;
+    B->OnTick = Record;
+    World->BeginPlay();
+    EXPECT_EQ(World->GetCurrentActor(), nullptr) << "begin-play is over";
+    Step(1);
+    const std::vector<std::pair<std::string, std::string>> Expected = {
+        {"A", "A"}, {"B", "B"}, {"B after spawn", "B"}, {"D", "D"}};
+    EXPECT_EQ(Seen, Expected);
+    EXPECT_EQ(World->GetCurrentActor(), nullptr) << "between frames nobody's code runs";
+}
+
 TEST_F(WorldTest, FrameNStartsAtNMinusOneStepsWithoutDrift)
 {
     constexpr float StepSeconds = 0.1f;

@@ -162,7 +162,17 @@ TEST_F(DemoPlay, TheBuiltInDemoIsTheLevelFile)
     const FSkarnetRun FromFile = RunSkarnet({"play", std::string(SKARNET_SOURCE_DIR) + "/levels/demo.json",
                                              "--quiet", "--trace", Dir->File("file.jsonl")});
     ASSERT_EQ(FromFile.ExitCode, 0) << FromFile.Err;
-    EXPECT_TRUE(ReadText(Dir->File("a.jsonl")) == ReadText(Dir->File("file.jsonl")));
+    // The same bytes but for the header's "file", which says where the level came from.
+    const std::string BuiltIn = ReadText(Dir->File("a.jsonl")), File = ReadText(Dir->File("file.jsonl"));
+    const size_t BuiltInHeaderEnd = BuiltIn.find('\n'), FileHeaderEnd = File.find('\n');
+    EXPECT_TRUE(BuiltIn.substr(BuiltInHeaderEnd) == File.substr(FileHeaderEnd));
+    nlohmann::json BuiltInHeader = nlohmann::json::parse(BuiltIn.substr(0, BuiltInHeaderEnd));
+    nlohmann::json FileHeader = nlohmann::json::parse(File.substr(0, FileHeaderEnd));
+    EXPECT_EQ(BuiltInHeader["file"], "levels/demo.json (built in)");
+    EXPECT_EQ(FileHeader["file"], std::string(SKARNET_SOURCE_DIR) + "/levels/demo.json");
+    BuiltInHeader.erase("file");
+    FileHeader.erase("file");
+    EXPECT_EQ(BuiltInHeader, FileHeader);
 }
 
 TEST_F(DemoPlay, DrawsWaypointsLinksWallsAndTheWaysWalked)

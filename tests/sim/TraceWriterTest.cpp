@@ -40,8 +40,8 @@ TEST(TraceWriter, RefusesAnEventWithANumberThatIsNotFiniteAndWritesNothing)
         std::string Error;
         ASSERT_TRUE(Trace.Open(Path, Error)) << Error;
         Trace.SetFrame(7, 0.1f);
-        Trace.Sample("P1", {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f});
-        Trace.Sample("P2", {1.0f, Bad, 3.0f}, {0.0f, 0.0f, 0.0f});
+        Trace.Sample("P1", {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}, 90.0f);
+        Trace.Sample("P2", {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}, Bad);
         EXPECT_EQ(Trace.GetRefusedEvent(), "sample event of P2 at frame 7");
         EXPECT_FALSE(Trace.Commit(Error));
         EXPECT_EQ(ReadText(Path), "good\n");
@@ -57,20 +57,33 @@ TEST(TraceWriter, WritesEachEventWithFrameTimeAndType)
     std::string Error;
     ASSERT_TRUE(Trace.Open(Path, Error)) << Error;
     Trace.SetFrame(0, 0.0f);
-    Trace.Message({-1, 5.0f, FColor::Magenta, "Using TibbetGameMode", 0.0f});
+    Trace.BeginHeader().Key("version").Integer(2);
+    Trace.EndHeader();
+    Trace.Message("TibbetGameMode_1", {-1, 5.0f, FColor::Magenta, "Using TibbetGameMode", 0.0f});
+    Trace.Message("", {-1, 0.0f, FColor::Black, "nobody's", 0.0f});
     Trace.State("P1", "", "Wander");
     Trace.SetFrame(2, 1.0f / 60.0f);
-    Trace.Destroy("BP_StinkBomb_C_1", "BP_StinkBomb_C", {1.0f, 2.0f, 3.0f}, "hit");
+    Trace.Sample("P1", {1.0f, 2.0f, 3.0f}, {4.0f, 0.0f, 0.0f}, -90.5f);
+    Trace.Destroy("BP_StinkBomb_C_1", "BP_StinkBomb_C", {1.0f, 2.0f, 3.0f}, "hit", "P1", "principal");
+    Trace.Destroy("BP_StinkBomb_C_2", "BP_StinkBomb_C", {1.0f, 2.0f, 3.0f}, "lifespan");
     Trace.BeginProperty("P1", "SeesPlayer").Bool(true);
     Trace.EndProperty();
     ASSERT_TRUE(Trace.Commit(Error)) << Error;
     EXPECT_EQ(ReadText(Path),
-              "{\"frame\":0,\"t\":0,\"type\":\"message\",\"text\":\"Using "
+              "{\"frame\":0,\"t\":0,\"type\":\"header\",\"version\":2}\n"
+              "{\"frame\":0,\"t\":0,\"type\":\"message\",\"actor\":\"TibbetGameMode_1\",\"text\":\"Using "
               "TibbetGameMode\",\"key\":-1,\"seconds\":5,"
               "\"color\":[255,0,255,255]}\n"
+              "{\"frame\":0,\"t\":0,\"type\":\"message\",\"actor\":null,\"text\":\"nobody's\",\"key\":-1,"
+              "\"seconds\":0,\"color\":[0,0,0,255]}\n"
               "{\"frame\":0,\"t\":0,\"type\":\"state\",\"actor\":\"P1\",\"from\":null,\"to\":\"Wander\"}\n"
+              "{\"frame\":2,\"t\":0.016666668,\"type\":\"sample\",\"actor\":\"P1\",\"location\":[1,2,3],"
+              "\"velocity\":[4,0,0],\"yaw\":-90.5}\n"
               "{\"frame\":2,\"t\":0.016666668,\"type\":\"destroy\",\"actor\":\"BP_StinkBomb_C_1\",\"class\":"
-              "\"BP_StinkBomb_C\",\"location\":[1,2,3],\"reason\":\"hit\"}\n"
+              "\"BP_StinkBomb_C\",\"location\":[1,2,3],\"reason\":\"hit\",\"hit\":\"P1\",\"hitKind\":"
+              "\"principal\"}\n"
+              "{\"frame\":2,\"t\":0.016666668,\"type\":\"destroy\",\"actor\":\"BP_StinkBomb_C_2\",\"class\":"
+              "\"BP_StinkBomb_C\",\"location\":[1,2,3],\"reason\":\"lifespan\"}\n"
               "{\"frame\":2,\"t\":0.016666668,\"type\":\"property\",\"actor\":\"P1\",\"name\":\"SeesPlayer\","
               "\"value\":true}\n");
 }
