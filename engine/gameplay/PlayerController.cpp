@@ -6,7 +6,6 @@
 #include "engine/world/ActorScript.h"
 #include "engine/world/World.h"
 
-#include <cmath>
 #include <cstddef>
 
 IMPLEMENT_CLASS(APlayerController, "/Script/Engine", "PlayerController", nullptr, CLASS_None)
@@ -20,7 +19,7 @@ constexpr float ViewPitchLimit = 89.9f;
 /// An angle in [0, 360).
 float ClampAxis(float Angle)
 {
-    Angle = std::fmod(Angle, 360.0f);
+    Angle = FMath::Fmod(Angle, 360.0f);
     if (Angle < 0.0f)
     {
         Angle += 360.0f;

@@ -5,8 +5,6 @@
 #include "engine/world/HitResult.h"
 #include "engine/world/SceneComponent.h"
 
-#include <cmath>
-
 IMPLEMENT_CLASS(UProjectileMovementComponent, "/Script/Engine", "ProjectileMovementComponent", nullptr,
                 CLASS_None)
 void UProjectileMovementComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
@@ -20,8 +18,8 @@ constexpr float MinTickTime = 1e-6f;
 FRotator RotationOf(const FVector& Direction)
 {
     constexpr float DegreesPerRadian = 180.0f / PI;
-    const float Yaw = std::atan2(Direction.Y, Direction.X) * DegreesPerRadian;
-    const float Pitch = std::atan2(Direction.Z, Direction.Size2D()) * DegreesPerRadian;
+    const float Yaw = FMath::Atan2(Direction.Y, Direction.X) * DegreesPerRadian;
+    const float Pitch = FMath::Atan2(Direction.Z, Direction.Size2D()) * DegreesPerRadian;
     return FRotator(Pitch, Yaw, 0.0f);
 }
 } // namespace
