@@ -3,7 +3,8 @@
 // Class, property and function flags, the specifiers game code spells them with, and the markup
 // macros. UCLASS/UPROPERTY/UFUNCTION document a declaration as the platform's header tool would read
 // it; here they expand to nothing, and each class's registration block (StaticBindReflection) is what
-// the reflection system actually learns.
+// the reflection system actually learns. A test reads the module's headers and holds their markup
+// against what the blocks registered (tests/game/ReflectionMarkupTest.cpp).
 
 #include "engine/core/CoreTypes.h"
 
