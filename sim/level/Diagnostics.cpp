@@ -52,16 +52,9 @@ std::string FLevelDiagnostic::Format() const
 
 const char* SeverityName(EDiagnosticSeverity Severity)
 {
-    switch (Severity)
-    {
-    case EDiagnosticSeverity::Warning:
-        return "warning";
-    case EDiagnosticSeverity::Note:
-        return "note";
-    case EDiagnosticSeverity::Error:
-        break;
-    }
-    return "error";
+    // In the order of EDiagnosticSeverity.
+    constexpr const char* Names[] = {"error", "warning", "note"};
+    return Names[static_cast<size_t>(Severity)];
 }
 
 std::string DidYouMean(const std::string& Suggestion)

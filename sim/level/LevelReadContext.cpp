@@ -114,34 +114,33 @@ const nlohmann::json* FLevelReadContext::Member(const nlohmann::json& Object, co
     return nullptr;
 }
 
+bool FLevelReadContext::Expect(bool bFits, const nlohmann::json& Value, const std::string& Pointer,
+                               const char* Expected)
+{
+    if (!bFits)
+    {
+        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
+    }
+    return bFits;
+}
+
 bool FLevelReadContext::ReadObject(const nlohmann::json& Value, const std::string& Pointer,
                                    const char* Expected)
 {
-    if (Value.is_object())
-    {
-        return true;
-    }
-    Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
-    return false;
+    return Expect(Value.is_object(), Value, Pointer, Expected);
 }
 
 bool FLevelReadContext::ReadArray(const nlohmann::json& Value, const std::string& Pointer,
                                   const char* Expected)
 {
-    if (Value.is_array())
-    {
-        return true;
-    }
-    Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
-    return false;
+    return Expect(Value.is_array(), Value, Pointer, Expected);
 }
 
 bool FLevelReadContext::ReadString(const nlohmann::json& Value, const std::string& Pointer,
                                    const char* Expected, std::string& Out)
 {
-    if (!Value.is_string())
+    if (!Expect(Value.is_string(), Value, Pointer, Expected))
     {
-        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
         return false;
     }
     Out = Value.get<std::string>();
@@ -151,9 +150,8 @@ bool FLevelReadContext::ReadString(const nlohmann::json& Value, const std::strin
 bool FLevelReadContext::ReadName(const nlohmann::json& Value, const std::string& Pointer,
                                  const char* Expected, std::string& Out)
 {
-    if (!Value.is_string() || Value.get_ref<const std::string&>().empty())
+    if (!Expect(Value.is_string() && !Value.get_ref<const std::string&>().empty(), Value, Pointer, Expected))
     {
-        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
         return false;
     }
     Out = Value.get<std::string>();
@@ -163,12 +161,7 @@ bool FLevelReadContext::ReadName(const nlohmann::json& Value, const std::string&
 bool FLevelReadContext::ReadFloat(const nlohmann::json& Value, const std::string& Pointer,
                                   const char* Expected, float& Out)
 {
-    if (!Value.is_number())
-    {
-        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
-        return false;
-    }
-    if (IsNotFinite(Pointer))
+    if (!Expect(Value.is_number(), Value, Pointer, Expected) || IsNotFinite(Pointer))
     {
         return false;
     }
@@ -184,16 +177,17 @@ bool FLevelReadContext::ReadTriple(const nlohmann::json& Value, const std::strin
     {
         bNumbers = Value[Index].is_number();
     }
-    if (!bNumbers)
+    if (!Expect(bNumbers, Value, Pointer, Expected))
     {
-        Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected);
         return false;
     }
     bool bFinite = true;
     for (size_t Index = 0; Index < 3; ++Index)
     {
-        bFinite = !IsNotFinite(JsonPointerAppend(Pointer, Index)) && bFinite;
-        Out[Index] = Value[Index].get<float>();
+        // A number a float cannot hold is reported already; converting it would be undefined.
+        const bool bThisFinite = !IsNotFinite(JsonPointerAppend(Pointer, Index));
+        Out[Index] = bThisFinite ? Value[Index].get<float>() : 0.0f;
+        bFinite = bThisFinite && bFinite;
     }
     return bFinite;
 }

@@ -45,6 +45,9 @@ public:
     const nlohmann::json* Member(const nlohmann::json& Object, const std::string& Pointer, const char* Key,
                                  bool bRequired, const char* Expected);
 
+    /// bFits, after reporting what Value is and that Expected was expected when it does not fit.
+    bool Expect(bool bFits, const nlohmann::json& Value, const std::string& Pointer, const char* Expected);
+
     // Typed reads: true with Out set, or false after reporting what was found and Expected.
     bool ReadObject(const nlohmann::json& Value, const std::string& Pointer, const char* Expected);
     bool ReadArray(const nlohmann::json& Value, const std::string& Pointer, const char* Expected);
