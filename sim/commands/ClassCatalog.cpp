@@ -4,6 +4,7 @@
 #include "engine/runtime/EngineLoop.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 // What reflection knows about a package's classes, as `skarnet classes` prints it.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

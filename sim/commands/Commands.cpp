@@ -9,6 +9,7 @@
 #include "sim/spawn/LevelClasses.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <iostream>

@@ -5,6 +5,7 @@
 #include "sim/commands/ClassCatalog.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {

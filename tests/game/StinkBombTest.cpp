@@ -6,6 +6,7 @@
 #include "sim/commands/ClassCatalog.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {
