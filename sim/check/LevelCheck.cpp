@@ -51,9 +51,16 @@ public:
     {
     }
 
-    void Run()
+    /// What must hold for the level to be played at all: names, kinds, settings, input names.
+    void RunLoads()
     {
         ValidateLevel(Level, Sink);
+        CheckSettingsAndInput();
+    }
+
+    /// What the game would do with the level that the designer likely did not mean.
+    void RunGameplay()
+    {
         for (const FPropertyScript& Change : Level.PropertyChanges)
         {
             if (Change.Property.Name == "Player" && !Change.Property.Value.is_null())
@@ -61,7 +68,6 @@ public:
                 ScriptedPlayers.insert(Change.Actor);
             }
         }
-        CheckSettingsAndInput();
         CheckLinks();
         for (const FActorDesc& Actor : Level.Actors)
         {
@@ -320,9 +326,21 @@ private:
 };
 } // namespace
 
+void CheckLevelLoads(const FLevelDesc& Level, FDiagnosticSink& Sink)
+{
+    FLevelChecker(Level, Sink).RunLoads();
+}
+
+void CheckLevelGameplay(const FLevelDesc& Level, FDiagnosticSink& Sink)
+{
+    FLevelChecker(Level, Sink).RunGameplay();
+}
+
 void CheckLevel(const FLevelDesc& Level, FDiagnosticSink& Sink)
 {
-    FLevelChecker(Level, Sink).Run();
+    FLevelChecker Checker(Level, Sink);
+    Checker.RunLoads();
+    Checker.RunGameplay();
 }
 
 std::vector<FLevelDiagnostic> CheckLevel(const FLevelDesc& Level)

@@ -18,7 +18,15 @@
 
 #include <vector>
 
-/// Adds the findings to Sink, ValidateLevel's first.
+/// What must hold for the level to be played at all (ValidateLevel's errors, the graphs' settings, the
+/// script's input names): `play` refuses a level with one of these.
+void CheckLevelLoads(const FLevelDesc& Level, FDiagnosticSink& Sink);
+/// What the game would do that the designer likely did not mean (the waypoints' and principals'
+/// findings): `play` shows them as warnings and plays, or with --strict refuses the errors among them.
+/// Only for a level that loads.
+void CheckLevelGameplay(const FLevelDesc& Level, FDiagnosticSink& Sink);
+
+/// Both: the findings of CheckLevelLoads, then CheckLevelGameplay's.
 void CheckLevel(const FLevelDesc& Level, FDiagnosticSink& Sink);
 /// The same, sorted and capped (FDiagnosticSink::Sorted).
 std::vector<FLevelDiagnostic> CheckLevel(const FLevelDesc& Level);

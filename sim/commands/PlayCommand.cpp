@@ -27,10 +27,15 @@ the last printed one's only in their numbers is counted, not printed, and each
 run of such frames ends in one "(xN frames alike ...)" line. --quiet leaves
 those per-frame messages out.
 
+Levels: every level that reads and validates is played (names, kinds,
+references, finite numbers); what `skarnet check` finds in it besides is
+printed first, on standard error, as warnings of the play. --strict refuses a
+level with a check error instead.
+
 Exit codes: 0 played; 1 the trace would hold a number that is not finite (play
 stops, nothing is written); 64 wrong command line; 65 the level is not valid
-(what `skarnet check` calls an error); 66 the level file cannot be read; 73 the
-trace or the drawing cannot be written.
+(or, with --strict, `skarnet check` finds an error); 66 the level file cannot
+be read; 73 the trace or the drawing cannot be written.
 
 )text";
 
@@ -92,6 +97,10 @@ CLI::App* Skarnet::AddPlayCommand(CLI::App& App, FPlayCommandLine& Line)
                      "Write the summary as one JSON document to FILE; - for standard output (as for --trace)")
         ->type_name("FILE|-");
     Play->add_flag("--quiet", Line.Options.bQuiet, "Leave out the messages redrawn every frame");
+    Play->add_flag(
+        "--strict", Line.Options.bStrict,
+        "Refuse a level that `skarnet check` finds an error in (exit 65), instead of playing it with "
+        "the findings as warnings");
     Play->add_option("--color", Line.Color, "Colour the messages: auto, always or never")
         ->check(CLI::IsMember({"auto", "always", "never"}))
         ->capture_default_str();

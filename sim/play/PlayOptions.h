@@ -43,6 +43,8 @@ struct FPlayOptions
     std::string HtmlPath;
     /// The summary as one JSON document; "-" for standard output.
     std::string SummaryJsonPath;
+    /// Refuses a level that `skarnet check` finds an error in, instead of playing it with warnings.
+    bool bStrict = false;
     /// Leaves out the messages shown for 0 seconds (redrawn every frame).
     bool bQuiet = false;
     bool bColor = false;

@@ -97,12 +97,9 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     {
         FEngineLoop::Start();
     }
-    // What `skarnet check` calls an error is refused here too; its warnings are shown and played.
-    const std::vector<FLevelDiagnostic> Faults = CheckLevel(Level);
-    PrintDiagnostics(Faults);
-    if (CountDiagnostics(Faults, FLevelDiagnostic::ESeverity::Error) != 0)
+    if (const int Code = CheckBeforePlay())
     {
-        return Skarnet::ExitDataError;
+        return Code;
     }
 
     Step = static_cast<float>(Options.Step.value_or(Level.Step));
@@ -156,6 +153,33 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     }
     Schedule();
     return Skarnet::ExitOk;
+}
+
+int FPlaySession::CheckBeforePlay()
+{
+    // What the engine could not even load is refused.
+    const std::vector<FLevelDiagnostic> Faults =
+        CollectDiagnostics(Level.File, [this](FDiagnosticSink& Sink) { CheckLevelLoads(Level, Sink); });
+    PrintDiagnostics(Faults);
+    if (CountDiagnostics(Faults, FLevelDiagnostic::ESeverity::Error) != 0)
+    {
+        return Skarnet::ExitDataError;
+    }
+    // What the game does with a half-built level is worth seeing: the checker's findings are warnings
+    // of the play, unless --strict makes its errors refuse the level.
+    std::vector<FLevelDiagnostic> Findings =
+        CollectDiagnostics(Level.File, [this](FDiagnosticSink& Sink) { CheckLevelGameplay(Level, Sink); });
+    const bool bRefused =
+        Options.bStrict && CountDiagnostics(Findings, FLevelDiagnostic::ESeverity::Error) != 0;
+    if (!Options.bStrict)
+    {
+        for (FLevelDiagnostic& Finding : Findings)
+        {
+            Finding.Severity = FLevelDiagnostic::ESeverity::Warning;
+        }
+    }
+    PrintDiagnostics(Findings);
+    return bRefused ? Skarnet::ExitDataError : Skarnet::ExitOk;
 }
 
 int FPlaySession::ResolveWatches(std::vector<FWatchSpec>& OutSpecs)

@@ -75,6 +75,8 @@ private:
     };
 
     int Prepare(FLevelReadResult Read);
+    /// The checks `skarnet check` makes, as play treats them: 0, or the exit code to stop with.
+    int CheckBeforePlay();
     int ResolveWatches(std::vector<struct FWatchSpec>& OutSpecs);
     int OpenTrace();
     void Schedule();

@@ -1,5 +1,6 @@
 // `skarnet play` as a player runs it: exit codes, colour, output files that cannot be written.
 
+#include "tests/sim/LevelTestSupport.h"
 #include "tests/sim/SkarnetProcess.h"
 #include "tests/sim/TraceEvents.h"
 
@@ -322,6 +323,62 @@ TEST(PlayColor, AutoFollowsTheTerminalNoColorAndTerm)
         EXPECT_EQ(Skarnet::ShouldUseColor(Case.Mode, Case.bTerminal, Case.NoColor, Case.Term), Case.bExpected)
             << Case.Mode << " terminal " << Case.bTerminal << " NO_COLOR "
             << (Case.NoColor ? Case.NoColor : "(unset)") << " TERM " << (Case.Term ? Case.Term : "(unset)");
+    }
+}
+
+// A half-built level is played to show what the game does with it; what the engine could not even
+// load is refused whatever the options.
+struct FLoadCase
+{
+    const char* File;
+    /// Played without --strict (the checker's findings as warnings), or refused with 65.
+    bool bPlays;
+    /// Refused with --strict: the checker finds an error besides.
+    bool bStrictRefuses;
+    /// On standard error without --strict; "LEVEL" stands for the level's path.
+    const char* Says;
+};
+
+const FLoadCase LoadCases[] = {
+    {"check_clean.json", true, false, ""},
+    {"check_unlinked_waypoint.json", true, false, "LEVEL:5:14: warning: "},
+    {"check_no_player.json", true, false, "LEVEL:6:20: warning: "},
+    {"check_no_way_back.json", true, true, "LEVEL:6:30: warning: "},
+    {"check_unreachable_goal.json", true, true, "LEVEL:7:43: warning: "},
+    {"check_start_is_goal.json", true, true, "LEVEL:7:43: warning: "},
+    {"check_placed_at_goal.json", true, true, "LEVEL:5:63: warning: "},
+    {"check_arrival_square.json", true, true, "LEVEL:6:43: warning: "},
+    {"check_twin_at_goal.json", true, true, "LEVEL:8:43: warning: "},
+    {"check_unset_ends.json", true, true, "LEVEL:6:29: warning: "},
+    {"check_dangling_link.json", false, true, "LEVEL:4:42: error: "},
+    {"check_not_finite.json", false, true, "LEVEL:3:60: error: "},
+    {"check_script_and_content.json", false, true, "LEVEL:13:39: error: "},
+};
+
+TEST(PlayLevels, PlaysWhatLoadsWithTheChecksFindingsAsWarningsAndStrictRefusesTheirErrors)
+{
+    for (const FLoadCase& Case : LoadCases)
+    {
+        SCOPED_TRACE(Case.File);
+        const std::string Level = TestLevelPath(Case.File);
+        const FSkarnetRun Run = RunSkarnet({"play", Level, "--quiet", "--seconds", "1"});
+        EXPECT_EQ(Run.ExitCode, Case.bPlays ? 0 : 65) << Run.Err;
+        EXPECT_EQ(Run.Out.find("Played 1.000 s") != std::string::npos, Case.bPlays) << Run.Out;
+        std::string Says = Case.Says;
+        if (const size_t At = Says.find("LEVEL"); At != std::string::npos)
+        {
+            Says.replace(At, 5, Level);
+        }
+        EXPECT_NE(Run.Err.find(Says), std::string::npos) << Run.Err;
+        if (Case.bPlays)
+        {
+            EXPECT_EQ(Run.Err.find(": error: "), std::string::npos) << Run.Err;
+        }
+
+        const FSkarnetRun Strict = RunSkarnet({"play", Level, "--quiet", "--seconds", "1", "--strict"});
+        EXPECT_EQ(Strict.ExitCode, Case.bStrictRefuses ? 65 : 0) << Strict.Err;
+        EXPECT_EQ(Strict.Err.find(": error: ") != std::string::npos, Case.bStrictRefuses) << Strict.Err;
+        EXPECT_EQ(Strict.Out.find("Played") != std::string::npos, !Case.bStrictRefuses) << Strict.Out;
     }
 }
 } // namespace
