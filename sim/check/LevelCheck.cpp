@@ -16,6 +16,9 @@ namespace
 {
 using ESeverity = FLevelDiagnostic::ESeverity;
 
+/// What a principal without a route does: its target is still the zero vector it starts with.
+constexpr const char* StandsAtOrigin = "it walks to the world's origin and stands there";
+
 std::string Quoted(const std::string& Text)
 {
     return '"' + Text + '"';
@@ -84,6 +87,11 @@ private:
         return Graph.GetWaypoints()[static_cast<size_t>(Waypoint)].Actor->Name;
     }
 
+    const FVector& LocationOf(int Waypoint) const
+    {
+        return Graph.GetWaypoints()[static_cast<size_t>(Waypoint)].Location;
+    }
+
     void CheckSettingsAndInput()
     {
         for (const FContentDesc& Content : Level.Content)
@@ -134,10 +142,9 @@ private:
             {
                 if (Link.bEmpty)
                 {
-                    Sink.Add(ESeverity::Error, Level.PlaceOf(Link.Pointer), Waypoint.Actor->Name,
-                             "found an empty link (null), expected the name of a PathWaypoint: a search that "
-                             "meets "
-                             "this waypoint reads every one of its links");
+                    Sink.Add(ESeverity::Warning, Level.PlaceOf(Link.Pointer), Waypoint.Actor->Name,
+                             "found an empty link (null), expected the name of a PathWaypoint: it leads "
+                             "nowhere, the search passes over it");
                 }
             }
             if (!Graph.IsLinkedTo(static_cast<int>(Index)))
@@ -154,17 +161,15 @@ private:
     bool ReadEnd(const FActorDesc& Principal, FPatrolEnd& End)
     {
         End.Value = FindLevelValue(Principal, End.Property, Classes);
-        const std::string Expected =
-            std::string(", expected the name of a PathWaypoint: the principal's route ") +
-            (std::string_view(End.Property) == "Start" ? "starts" : "ends") + " there";
         if (!End.Value || End.Value->Value.is_null())
         {
             const FLevelSourceRef Where =
                 End.Value ? End.Value->Where
                           : Level.PlaceOf(JsonPointerAppend(Principal.PropertiesWhere.Pointer, End.Property));
             Sink.Add(ESeverity::Error, Where, Principal.Name,
-                     (End.Value ? std::string("found null") : "found no " + std::string(End.Property)) +
-                         Expected);
+                     Principal.Name + " does not patrol: its " + End.Property +
+                         (End.Value ? " is null" : " is not set") +
+                         ", expected the name of a PathWaypoint (" + StandsAtOrigin + ")");
             return false;
         }
         // Anything but a waypoint's name is a fault ValidateLevel reported.
@@ -187,10 +192,9 @@ private:
             Player ? Player->Where
                    : Level.PlaceOf(JsonPointerAppend(Principal.PropertiesWhere.Pointer, "Player"));
         Sink.Add(ESeverity::Warning, Where, Principal.Name,
-                 std::string(Player ? "found null" : "found no Player") +
-                     ", expected the character to chase (\"player\" for the player's pawn): once it sees the "
-                     "player, "
-                     "the principal would chase no one");
+                 Principal.Name + " chases no one: its Player is " + (Player ? "null" : "not set") +
+                     ", expected the character to chase (\"player\" for the player's pawn); once it sees the "
+                     "player it walks on to the waypoint it was heading for and stands there");
     }
 
     void CheckPrincipal(const FActorDesc& Principal)
@@ -203,13 +207,14 @@ private:
         {
             return;
         }
-        CheckSecondWaypoints(Principal, Goal);
-        if (Start.Waypoint != Goal.Waypoint)
+        if (CheckPatrol(Principal, Start, Goal))
         {
-            CheckSecondWaypoints(Principal, Start);
+            CheckSecondWaypoints(Principal, Goal);
+            if (Start.Waypoint != Goal.Waypoint)
+            {
+                CheckSecondWaypoints(Principal, Start);
+            }
         }
-        CheckArrivalSquares(Principal, Start, Goal);
-        CheckRoutes(Principal, Start, Goal);
         CheckWayOut(Principal, Start);
         if (Start.Waypoint != Goal.Waypoint)
         {
@@ -217,85 +222,88 @@ private:
         }
     }
 
+    /// Reports what keeps the patrol from going back and forth; whether it does.
+    bool CheckPatrol(const FActorDesc& Principal, const FPatrolEnd& Start, const FPatrolEnd& Goal)
+    {
+        const std::string& Name = Principal.Name;
+        const FVector StartLocation = LocationOf(Start.Waypoint);
+        const FVector GoalLocation = LocationOf(Goal.Waypoint);
+        const std::string HalfSide = Number(APrincipalCharacter::ArrivalHalfSide);
+        if (Start.Waypoint == Goal.Waypoint)
+        {
+            // The route is the goal alone: the principal walks there, and with no waypoint taken it never
+            // turns back.
+            const FSearchOutcome Round = Graph.Search(Start.Waypoint, Goal.Waypoint);
+            Sink.Add(ESeverity::Error, Goal.Value->Where, Name,
+                     Round.bEnds ? Name + " stands at its goal: Start and Goal are the same waypoint " +
+                                       Quoted(NameOf(Start.Waypoint)) + ", expected two waypoints"
+                                 : Name + " does not patrol: Start and Goal are the same waypoint " +
+                                       Quoted(NameOf(Start.Waypoint)) +
+                                       " and no way over NearbyNodes leads from it back to it, expected two "
+                                       "waypoints (" +
+                                       StandsAtOrigin + ")");
+            return false;
+        }
+        if (APrincipalCharacter::IsInArrivalSquare(StartLocation, GoalLocation))
+        {
+            Sink.Add(ESeverity::Error, Goal.Value->Where, Name,
+                     Name + " stands at " + Quoted(NameOf(Goal.Waypoint)) +
+                         " and turns back every frame: Goal " + Quoted(NameOf(Goal.Waypoint)) + " at " +
+                         Describe(GoalLocation) + " lies within the " + HalfSide +
+                         "-unit arrival square of Start " + Quoted(NameOf(Start.Waypoint)) + " at " +
+                         Describe(StartLocation) + ", expected them more than " + HalfSide +
+                         " units apart on X or Y");
+            return false;
+        }
+        const FSearchOutcome There = Graph.Search(Start.Waypoint, Goal.Waypoint);
+        if (!There.bEnds || !There.bGoalDiscovered)
+        {
+            Sink.Add(ESeverity::Error, Goal.Value->Where, Name,
+                     Name + " does not patrol: " + WhyNoRoute(There, "from Start", Start, Goal) + " (" +
+                         StandsAtOrigin + ")");
+            return false;
+        }
+        const FSearchOutcome Back = Graph.Search(Goal.Waypoint, Start.Waypoint);
+        if (!Back.bEnds || !Back.bGoalDiscovered)
+        {
+            Sink.Add(ESeverity::Error, Start.Value->Where, Name,
+                     "the patrol of " + Name + " stops at " + Quoted(NameOf(Goal.Waypoint)) + ": " +
+                         WhyNoRoute(Back, "back from Goal", Goal, Start));
+            return false;
+        }
+        return true;
+    }
+
+    /// Why the search from From finds no route to To.
+    std::string WhyNoRoute(const FSearchOutcome& Outcome, const char* Way, const FPatrolEnd& From,
+                           const FPatrolEnd& To) const
+    {
+        if (!Outcome.bEnds)
+        {
+            return "no way " + std::string(Way) + " " + Quoted(NameOf(From.Waypoint)) + " to " + To.Property +
+                   " " + Quoted(NameOf(To.Waypoint)) + " over NearbyNodes, expected one";
+        }
+        return "the search " + std::string(Way) + " " + Quoted(NameOf(From.Waypoint)) +
+               " stops at waypoint " + Quoted(NameOf(Outcome.StoppedAt)) + ", at the exact location " +
+               Describe(LocationOf(To.Waypoint)) + " of " + To.Property + " " + Quoted(NameOf(To.Waypoint)) +
+               ", before it meets " + Quoted(NameOf(To.Waypoint)) + ", expected no other waypoint there";
+    }
+
+    /// A second waypoint at an end that the searches of this patrol happen to meet after the end.
     void CheckSecondWaypoints(const FActorDesc& Principal, const FPatrolEnd& End)
     {
-        const FVector Location = Graph.GetWaypoints()[static_cast<size_t>(End.Waypoint)].Location;
+        const FVector Location = LocationOf(End.Waypoint);
         for (const int Other : Graph.GetPlaceMates(End.Waypoint))
         {
             if (Other != End.Waypoint && Graph.IsAtLocation(Other, Location))
             {
-                Sink.Add(
-                    ESeverity::Error, End.Value->Where, Principal.Name,
-                    "found waypoint " + Quoted(NameOf(Other)) + " at the exact location " +
-                        Describe(Location) + " of " + std::string(End.Property) + " " +
-                        Quoted(NameOf(End.Waypoint)) +
-                        ", expected no other waypoint there: a search towards it would stop at the first one "
-                        "it "
-                        "meets");
+                Sink.Add(ESeverity::Warning, End.Value->Where, Principal.Name,
+                         "waypoint " + Quoted(NameOf(Other)) + " stands at the exact location " +
+                             Describe(Location) + " of " + End.Property + " " + Quoted(NameOf(End.Waypoint)) +
+                             ", expected no other waypoint there: the patrol of " + Principal.Name +
+                             " works as linked now, but a search that meets " + Quoted(NameOf(Other)) +
+                             " first stops there and finds no route");
             }
-        }
-    }
-
-    void CheckArrivalSquares(const FActorDesc& Principal, const FPatrolEnd& Start, const FPatrolEnd& Goal)
-    {
-        const FVector StartLocation = Graph.GetWaypoints()[static_cast<size_t>(Start.Waypoint)].Location;
-        const FVector GoalLocation = Graph.GetWaypoints()[static_cast<size_t>(Goal.Waypoint)].Location;
-        const std::string HalfSide = Number(APrincipalCharacter::ArrivalHalfSide);
-        if (Start.Waypoint == Goal.Waypoint)
-        {
-            Sink.Add(ESeverity::Error, Goal.Value->Where, Principal.Name,
-                     "found Goal equal to Start " + Quoted(NameOf(Start.Waypoint)) +
-                         ", expected two waypoints more than " + HalfSide +
-                         " units apart on X or Y: at the goal the principal "
-                         "would "
-                         "swap the ends and search again every frame");
-            return;
-        }
-        if (APrincipalCharacter::IsInArrivalSquare(StartLocation, GoalLocation))
-        {
-            Sink.Add(ESeverity::Error, Goal.Value->Where, Principal.Name,
-                     "found Goal " + Quoted(NameOf(Goal.Waypoint)) + " at " + Describe(GoalLocation) +
-                         " within the " + HalfSide + "-unit arrival square of Start " +
-                         Quoted(NameOf(Start.Waypoint)) + " at " + Describe(StartLocation) +
-                         ", expected them more than " + HalfSide +
-                         " units apart on X or Y: the ends would swap every frame");
-            return;
-        }
-        if (APrincipalCharacter::IsInArrivalSquare(Principal.Location, GoalLocation))
-        {
-            Sink.Add(ESeverity::Error, Principal.LocationWhere, Principal.Name,
-                     "found the principal at " + Describe(Principal.Location) + ", within the " + HalfSide +
-                         "-unit arrival square of its Goal " + Quoted(NameOf(Goal.Waypoint)) +
-                         ", expected it placed away from its Goal: it would reach the Goal before taking any "
-                         "waypoint, "
-                         "and the swap of the ends would leave Start empty");
-        }
-    }
-
-    void CheckRoutes(const FActorDesc& Principal, const FPatrolEnd& Start, const FPatrolEnd& Goal)
-    {
-        if (!Graph.Search(Start.Waypoint, Goal.Waypoint).bEnds)
-        {
-            const std::string Message =
-                Start.Waypoint == Goal.Waypoint
-                    ? "found no waypoint reachable from " + Quoted(NameOf(Start.Waypoint)) +
-                          " that links back to it, expected one: with Start equal to Goal, the search needs "
-                          "a way "
-                          "back and finds no route"
-                    : "found no way from Start " + Quoted(NameOf(Start.Waypoint)) + " to Goal " +
-                          Quoted(NameOf(Goal.Waypoint)) +
-                          " over NearbyNodes, expected one: the search finds no route";
-            Sink.Add(ESeverity::Error, Goal.Value->Where, Principal.Name, Message);
-        }
-        if (Start.Waypoint != Goal.Waypoint && !Graph.Search(Goal.Waypoint, Start.Waypoint).bEnds)
-        {
-            Sink.Add(
-                ESeverity::Error, Start.Value->Where, Principal.Name,
-                "found no way back from Goal " + Quoted(NameOf(Goal.Waypoint)) + " to Start " +
-                    Quoted(NameOf(Start.Waypoint)) +
-                    " over NearbyNodes, expected one: at the goal the principal searches back to its start, "
-                    "and "
-                    "the patrol would stop there");
         }
     }
 

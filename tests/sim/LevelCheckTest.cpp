@@ -40,45 +40,56 @@ const FCheckCase CheckCases[] = {
      {{ESeverity::Warning, 5, 14, "/actors/2/name", "C",
        "found no link to waypoint \"C\" in any other waypoint's NearbyNodes, expected at least one"},
       {ESeverity::Error, 7, 43, "/actors/3/properties/Goal", "P1",
-       "found no way from Start \"A\" to Goal \"C\" over NearbyNodes, expected one"}}},
+       "P1 does not patrol: no way from Start \"A\" to Goal \"C\" over NearbyNodes, expected one (it walks "
+       "to "
+       "the world's origin and stands there)"}}},
     {"check_no_way_back.json",
      {{ESeverity::Warning, 3, 14, "/actors/0/name", "A", "found no link to waypoint \"A\""},
       {ESeverity::Warning, 4, 99, "/actors/1/properties/NearbyNodes", "B",
        "found no links out of waypoint \"B\", expected at least one: principal \"P1\" must leave it (it is "
        "its Goal)"},
       {ESeverity::Error, 6, 30, "/actors/2/properties/Start", "P1",
-       "found no way back from Goal \"B\" to Start \"A\" over NearbyNodes, expected one"}}},
+       "the patrol of P1 stops at \"B\": no way back from Goal \"B\" to Start \"A\" over NearbyNodes"}}},
     {"check_start_is_goal.json",
      {{ESeverity::Warning, 3, 14, "/actors/0/name", "A", "found no link to waypoint \"A\""},
       {ESeverity::Error, 7, 43, "/actors/3/properties/Goal", "P1",
-       "found Goal equal to Start \"A\", expected two"},
-      {ESeverity::Error, 7, 43, "/actors/3/properties/Goal", "P1",
-       "found no waypoint reachable from \"A\" that links back to it, expected one"}}},
+       "P1 does not patrol: Start and Goal are the same waypoint \"A\" and no way over NearbyNodes leads "
+       "from it "
+       "back to it"}}},
+    {"check_start_is_goal_round.json",
+     {{ESeverity::Error, 6, 43, "/actors/2/properties/Goal", "P1",
+       "P1 stands at its goal: Start and Goal are the same waypoint \"A\""}}},
     {"check_twin_at_goal.json",
      {{ESeverity::Error, 8, 43, "/actors/4/properties/Goal", "P1",
-       "found waypoint \"G2\" at the exact location (400, 400, 0) of Goal \"G\", expected no other waypoint "
-       "there"}}},
+       "P1 does not patrol: the search from Start \"A\" stops at waypoint \"G2\", at the exact location "
+       "(400, "
+       "400, 0) of Goal \"G\", before it meets \"G\""}}},
+    {"check_twin_met_after.json",
+     {{ESeverity::Warning, 7, 30, "/actors/3/properties/Start", "P1",
+       "waypoint \"A2\" stands at the exact location (0, 0, 0) of Start \"A\", expected no other waypoint "
+       "there: "
+       "the patrol of P1 works as linked now"}}},
     {"check_arrival_square.json",
      {{ESeverity::Error, 6, 43, "/actors/2/properties/Goal", "P1",
-       "found Goal \"B\" at (50, -50, 300) within the 50-unit arrival square of Start \"A\" at (0, 0, 0)"}}},
-    {"check_placed_at_goal.json",
-     {{ESeverity::Error, 5, 63, "/actors/2/location", "P1",
-       "found the principal at (420, 10, 90), within the 50-unit arrival square of its Goal \"B\""}}},
+       "P1 stands at \"B\" and turns back every frame: Goal \"B\" at (50, -50, 300) lies within the 50-unit "
+       "arrival square of Start \"A\" at (0, 0, 0)"}}},
+    // Placed at its goal, the principal walks to its start first and patrols from there.
+    {"check_placed_at_goal.json", {}},
     {"check_empty_link.json",
-     {{ESeverity::Error, 3, 103, "/actors/0/properties/NearbyNodes/1", "A",
-       "found an empty link (null), expected the name of a PathWaypoint"}}},
+     {{ESeverity::Warning, 3, 103, "/actors/0/properties/NearbyNodes/1", "A",
+       "found an empty link (null), expected the name of a PathWaypoint: it leads nowhere"}}},
     {"check_dangling_link.json",
      {{ESeverity::Error, 4, 42, "/actors/0/properties/NearbyNodes/1", "A", "(no actor is named \"Nowhere\")"},
       {ESeverity::Error, 4, 53, "/actors/0/properties/NearbyNodes/2", "A",
        "found \"Box\", a StaticBox, expected the name of a PathWaypoint actor"}}},
     {"check_unset_ends.json",
      {{ESeverity::Error, 6, 20, "/actors/2/properties/Start", "P1",
-       "found no Start, expected the name of a PathWaypoint: the principal's route starts there"},
+       "P1 does not patrol: its Start is not set, expected the name of a PathWaypoint"},
       {ESeverity::Error, 6, 29, "/actors/2/properties/Goal", "P1",
-       "found null, expected the name of a PathWaypoint"}}},
+       "P1 does not patrol: its Goal is null, expected the name of a PathWaypoint"}}},
     {"check_no_player.json",
      {{ESeverity::Warning, 6, 20, "/actors/2/properties/Player", "P1",
-       "found no Player, expected the character to chase"}}},
+       "P1 chases no one: its Player is not set, expected the character to chase"}}},
     {"check_unlinked_waypoint.json",
      {{ESeverity::Warning, 5, 14, "/actors/2/name", "Lonely", "found no link to waypoint \"Lonely\""}}},
     {"check_not_finite.json",
@@ -131,22 +142,48 @@ INSTANTIATE_TEST_SUITE_P(Level, LevelCheckFileTest, testing::ValuesIn(CheckCases
                              return Name.substr(0, Name.find('.'));
                          });
 
-// A search that meets the twin first ends before it discovers the goal; one that meets the goal
-// first is fine, but the twin is still reported: the way back may meet it first.
-TEST(LevelCheckTest, ASecondWaypointAtEitherEndIsAnError)
+// A second waypoint at the start's place: the way back from B ends at the first waypoint there that it
+// examines. Met in the same pass as the start, it changes nothing; met a pass earlier, the way back
+// finds no route and the patrol stops at B.
+struct FTwinCase
 {
-    const FLevelDesc Level = ReadCleanLevel(R"({"actors": [
+    const char* LinksOfB;
+    ESeverity Severity;
+    const char* Message;
+};
+
+const FTwinCase TwinCases[] = {
+    {R"(["A2", "A"])", ESeverity::Warning,
+     "waypoint \"A2\" stands at the exact location (0, 0, 0) of Start \"A\", expected no other waypoint "
+     "there: "
+     "the patrol of P works as linked now"},
+    {R"(["A", "A2"])", ESeverity::Warning, "waypoint \"A2\" stands at the exact location (0, 0, 0) of Start"},
+    {R"(["A2", "C"])", ESeverity::Error,
+     "the patrol of P stops at \"B\": the search back from Goal \"B\" stops at waypoint \"A2\", at the exact "
+     "location (0, 0, 0) of Start \"A\", before it meets \"A\""},
+};
+
+TEST(LevelCheckTest, ASecondWaypointAtAnEndStopsThePatrolOnlyWhereASearchMeetsItFirst)
+{
+    for (const FTwinCase& Case : TwinCases)
+    {
+        SCOPED_TRACE(Case.LinksOfB);
+        const FLevelDesc Level = ReadCleanLevel(std::string(R"({"actors": [
         {"name": "A", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": ["B"]}},
         {"name": "A2", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": ["B"]}},
-        {"name": "B", "class": "PathWaypoint", "location": [400, 0, 0], "properties": {"NearbyNodes": ["A2", "A"]}},
+        {"name": "B", "class": "PathWaypoint", "location": [400, 0, 0], "properties": {"NearbyNodes": )") +
+                                                Case.LinksOfB + R"(}},
+        {"name": "C", "class": "PathWaypoint", "location": [400, 400, 0], "properties": {"NearbyNodes": ["A", "B"]}},
         {"name": "P", "class": "PrincipalCharacter", "location": [0, 0, 0],
          "properties": {"Start": "A", "Goal": "B", "Player": "player"}}]})");
-    const std::vector<FLevelDiagnostic> Found = CheckLevel(Level);
-    ASSERT_EQ(Found.size(), 1u) << FormatAll(Found);
-    EXPECT_EQ(Found[0].Where.Pointer, "/actors/3/properties/Start");
-    EXPECT_NE(Found[0].Message.find("found waypoint \"A2\" at the exact location (0, 0, 0) of Start \"A\""),
-              std::string::npos)
-        << Found[0].Message;
+        std::vector<FLevelDiagnostic> Found = CheckLevel(Level);
+        // C's only link in from B is there in the last case alone.
+        std::erase_if(Found, [](const FLevelDiagnostic& Finding) { return Finding.Actor == "C"; });
+        ASSERT_EQ(Found.size(), 1u) << FormatAll(Found);
+        EXPECT_EQ(Found[0].Severity, Case.Severity);
+        EXPECT_EQ(Found[0].Where.Pointer, "/actors/4/properties/Start");
+        EXPECT_NE(Found[0].Message.find(Case.Message), std::string::npos) << Found[0].Message;
+    }
 }
 
 TEST(LevelCheckTest, ContentDefaultsCountAsTheActorsValues)
@@ -168,7 +205,7 @@ TEST(LevelCheckTest, ContentDefaultsCountAsTheActorsValues)
     const FLevelDiagnostic* NoStart = FindDiagnostic(Found, "/content/1/defaults/Start");
     ASSERT_NE(NoStart, nullptr) << FormatAll(Found);
     EXPECT_EQ(NoStart->Actor, "P");
-    EXPECT_NE(NoStart->Message.find("found null"), std::string::npos);
+    EXPECT_NE(NoStart->Message.find("its Start is null"), std::string::npos);
 }
 
 struct FCommandRun
@@ -207,10 +244,8 @@ TEST(CheckCommandTest, PrintsEachFaultThenASummary)
         ":4:99: warning: found no links out of waypoint \"B\", expected at least one: principal \"P1\" must "
         "leave it (it is its Goal) (/actors/1/properties/NearbyNodes, actor B)\n" +
         Path +
-        ":6:30: error: found no way back from Goal \"B\" to Start \"A\" over NearbyNodes, expected one: at "
-        "the "
-        "goal the principal searches back to its start, and the patrol would stop there "
-        "(/actors/2/properties/Start, actor P1)\n"
+        ":6:30: error: the patrol of P1 stops at \"B\": no way back from Goal \"B\" to Start \"A\" over "
+        "NearbyNodes, expected one (/actors/2/properties/Start, actor P1)\n"
         "1 error, 2 warnings\n";
     EXPECT_EQ(Run.Out, Expected);
 }
@@ -238,7 +273,7 @@ TEST(CheckCommandTest, JsonReportHasEveryField)
     EXPECT_EQ(First["column"], 20);
     EXPECT_EQ(First["path"], "/actors/2/properties/Start");
     EXPECT_EQ(First["actor"], "P1");
-    EXPECT_EQ(First["message"].get<std::string>().rfind("found no Start", 0), 0u);
+    EXPECT_EQ(First["message"].get<std::string>().rfind("P1 does not patrol: its Start is not set", 0), 0u);
 }
 
 TEST(CheckCommandTest, ExitCodesSayWhatWentWrong)
