@@ -5,6 +5,7 @@
 #include "sim/commands/CheckCommand.h"
 #include "sim/commands/ClassCatalog.h"
 #include "sim/commands/PlayCommand.h"
+#include "sim/commands/ReplayCommand.h"
 #include "sim/content/ContentBehaviors.h"
 #include "sim/spawn/LevelClasses.h"
 
@@ -145,6 +146,9 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
     FPlayCommandLine PlayLine;
     CLI::App* Play = AddPlayCommand(App, PlayLine);
 
+    FReplayCommandLine ReplayLine;
+    CLI::App* Replay = AddReplayCommand(App, ReplayLine);
+
     // CLI11 would only say that a command is required, or that an argument was not expected.
     const std::string First = argc > 1 ? argv[1] : "";
     if (const std::string Unknown = FindUnknownCommand(App, First); !Unknown.empty())
@@ -196,6 +200,10 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
     if (Play->parsed())
     {
         return RunPlayCommand(*Play, PlayLine, Out, Err);
+    }
+    if (Replay->parsed())
+    {
+        return RunReplayCommand(ReplayLine, Err);
     }
     return ExitUsage;
 }

@@ -88,6 +88,9 @@ CLI::App* Skarnet::AddPlayCommand(CLI::App& App, FPlayCommandLine& Line)
     Play->add_option("--svg", Line.Options.SvgPath,
                      "Write a top-down drawing (SVG) to FILE; - for standard output (as for --trace)")
         ->type_name("FILE|-");
+    Play->add_option("--html", Line.Options.HtmlPath,
+                     "Write the replay page (one HTML file that plays the run back; open it in a browser)")
+        ->type_name("FILE");
     Play->add_option("--trace-messages", Line.TraceMessages,
                      "Messages in the trace: all, changes (only when the text differs from the one the same "
                      "actor posted the frame before) or none")
@@ -135,6 +138,11 @@ int Skarnet::RunPlayCommand(CLI::App& Play, FPlayCommandLine& Line, std::ostream
         {
             ToStandardOutput.push_back(std::string(Name) + " -");
         }
+    }
+    if (Options.TracePath == StandardOutputPath && !Options.HtmlPath.empty())
+    {
+        Err << "skarnet: --html is made from the trace: give --trace a file, or leave it out\n";
+        return ExitUsage;
     }
     if (ToStandardOutput.size() > 1)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 // `skarnet play [LEVEL.json] [--seconds S | --frames N] [--dt SECONDS] [--trace FILE] [--svg FILE]
-//               [--trace-messages all|changes|none] [--summary-json FILE|-]
+//               [--html FILE] [--trace-messages all|changes|none] [--summary-json FILE|-]
 //               [--watch CLASS.PROPERTY ...] [--quiet] [--color auto|always|never]`
 
 #include "sim/play/PlayOptions.h"

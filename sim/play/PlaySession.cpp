@@ -9,6 +9,7 @@
 #include "sim/play/TraceHeader.h"
 #include "sim/play/TraceWriter.h"
 #include "sim/play/Watches.h"
+#include "sim/replay/ReplayPage.h"
 
 #include "engine/gameplay/GameMode.h"
 #include "engine/gameplay/PlayerController.h"
@@ -24,7 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
+#include <unistd.h>
 
 namespace
 {
@@ -201,6 +204,14 @@ int FPlaySession::ResolveWatches(std::vector<FWatchSpec>& OutSpecs)
 
 int FPlaySession::OpenTrace()
 {
+    if (Options.TracePath.empty() && !Options.HtmlPath.empty())
+    {
+        // The page is made from a trace: one of its own, next to the page, gone once the page is written.
+        // Messages alike but for their numbers are kept once, so that big runs stay small.
+        PageTracePath = Options.HtmlPath + ".trace-" + std::to_string(getpid()) + ".jsonl";
+        Options.TracePath = PageTracePath;
+        Options.TraceMessages = EMessageFilter::Alike;
+    }
     if (Options.TracePath.empty())
     {
         return Skarnet::ExitOk;
@@ -445,11 +456,26 @@ int FPlaySession::Finish()
             << ReasonOnly(Error, Options.SummaryJsonPath) << '\n';
         Code = Skarnet::ExitCantCreate;
     }
-    if (Trace && !Trace->Commit(Error))
+    const std::string WrittenTrace = PageTracePath.empty() ? Options.TracePath : Options.HtmlPath;
+    const bool bTraceWritten = Trace && Trace->Commit(Error);
+    if (Trace && !bTraceWritten)
     {
-        Err << "skarnet: cannot write " << Options.TracePath << ": " << ReasonOnly(Error, Options.TracePath)
+        Err << "skarnet: cannot write " << WrittenTrace << ": " << ReasonOnly(Error, Options.TracePath)
             << '\n';
         Code = Skarnet::ExitCantCreate;
+    }
+    if (bTraceWritten && !Options.HtmlPath.empty())
+    {
+        if (WriteReplayPage(Options.TracePath, Options.HtmlPath, Error) != Skarnet::ExitOk)
+        {
+            Err << "skarnet: cannot write " << Options.HtmlPath << ": " << ReasonOnly(Error, Options.HtmlPath)
+                << '\n';
+            Code = Skarnet::ExitCantCreate;
+        }
+    }
+    if (!PageTracePath.empty())
+    {
+        std::remove(PageTracePath.c_str());
     }
     if (Options.SvgPath == StandardOutputPath)
     {

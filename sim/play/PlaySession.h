@@ -104,6 +104,8 @@ private:
     std::unique_ptr<FMessagePrinter> Printer;
     APlayerController* PlayerController = nullptr;
     std::string SummaryJson;
+    /// The trace the replay page is made from when no --trace was asked for ("" otherwise).
+    std::string PageTracePath;
 
     /// The step the world takes, and the decimal it was written as, which counts frames.
     float Step = 1.0f / 60.0f;

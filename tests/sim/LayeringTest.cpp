@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 /// Bottom up. A folder may include a folder of a lower rank; folders of one rank not each other.
 const std::map<std::string, int> SimLayers = {
-    {"io", 0}, {"level", 1}, {"content", 1}, {"spawn", 2}, {"check", 3}, {"play", 4}, {"commands", 5},
+    {"io", 0},     {"level", 1}, {"content", 1}, {"spawn", 2},
+    {"replay", 2}, {"check", 3}, {"play", 4},    {"commands", 5},
 };
 
 /// What the level reader's folders may include from outside sim/.

@@ -1,0 +1,408 @@
+#include "sim/replay/ReplayPage.h"
+
+#include "sim/replay/ReplayAssets.h"
+
+#include "sim/io/AtomicFile.h"
+#include "sim/io/ReadFile.h"
+#include "sim/level/ExitCodes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace
+{
+/// The trace format the page reads: the first with a header.
+constexpr int MinTraceVersion = 2;
+
+std::string Base64(const void* Data, size_t Size)
+{
+    static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* Bytes = static_cast<const unsigned char*>(Data);
+    std::string Out;
+    Out.reserve((Size + 2) / 3 * 4);
+    for (size_t I = 0; I < Size; I += 3)
+    {
+        const uint32_t A = Bytes[I], B = I + 1 < Size ? Bytes[I + 1] : 0, C = I + 2 < Size ? Bytes[I + 2] : 0;
+        const uint32_t Triple = (A << 16) | (B << 8) | C;
+        Out += Digits[(Triple >> 18) & 63];
+        Out += Digits[(Triple >> 12) & 63];
+        Out += I + 1 < Size ? Digits[(Triple >> 6) & 63] : '=';
+        Out += I + 2 < Size ? Digits[Triple & 63] : '=';
+    }
+    return Out;
+}
+
+template <class T>
+std::string Base64(const std::vector<T>& Values)
+{
+    static_assert(std::endian::native == std::endian::little, "the page reads typed arrays little-endian");
+    return Base64(Values.data(), Values.size() * sizeof(T));
+}
+
+struct FActorTrack
+{
+    std::string Name, Class, Kind, Reason, Hit, HitKind;
+    int64_t Spawn = 0;
+    int64_t End = -1;
+    std::vector<int32_t> Frames;
+    std::vector<float> Places;
+    std::vector<float> Speeds;
+
+    void Add(int64_t Frame, const nlohmann::json& Location, float Yaw, float Vx, float Vy)
+    {
+        // A sample and the spawn or end on one frame: the later word wins.
+        if (!Frames.empty() && Frames.back() == Frame)
+        {
+            Frames.pop_back();
+            Places.resize(Places.size() - 4);
+            Speeds.resize(Speeds.size() - 2);
+        }
+        Frames.push_back(static_cast<int32_t>(Frame));
+        Places.insert(Places.end(), {Location.at(0).get<float>(), Location.at(1).get<float>(),
+                                     Location.at(2).get<float>(), Yaw});
+        Speeds.insert(Speeds.end(), {Vx, Vy});
+    }
+};
+
+/// Messages as runs: a message the same actor posts in the same place on the next frame with the same
+/// text but for its digits extends the run instead of adding one.
+class FMessageRuns
+{
+public:
+    void Add(int32_t Actor, int64_t Frame, const std::string& Text, uint32_t Color, float Seconds)
+    {
+        FSlots& Mine = ByActor[Actor];
+        if (Mine.Frame != Frame)
+        {
+            Mine.Before = Mine.Frame == Frame - 1 ? std::move(Mine.Now) : std::vector<size_t>();
+            Mine.Now.clear();
+            Mine.Frame = Frame;
+        }
+        const size_t Slot = Mine.Now.size();
+        if (Slot < Mine.Before.size() && Alike(Texts[TextIds[Mine.Before[Slot]]], Text) &&
+            Colors[Mine.Before[Slot]] == Color)
+        {
+            Last[Mine.Before[Slot]] = static_cast<int32_t>(Frame);
+            Mine.Now.push_back(Mine.Before[Slot]);
+            return;
+        }
+        Mine.Now.push_back(FramesOf.size());
+        FramesOf.push_back(static_cast<int32_t>(Frame));
+        Last.push_back(static_cast<int32_t>(Frame));
+        Actors.push_back(Actor);
+        TextIds.push_back(Intern(Text));
+        Colors.push_back(Color);
+        SecondsOf.push_back(Seconds);
+    }
+
+    nlohmann::json ToJson() const
+    {
+        return {{"texts", Texts},
+                {"frame", Base64(FramesOf)},
+                {"last", Base64(Last)},
+                {"actor", Base64(Actors)},
+                {"text", Base64(TextIds)},
+                {"color", Base64(Colors)},
+                {"seconds", Base64(SecondsOf)}};
+    }
+
+private:
+    struct FSlots
+    {
+        int64_t Frame = -2;
+        std::vector<size_t> Now, Before;
+    };
+
+    static bool Alike(std::string_view A, std::string_view B)
+    {
+        if (A.size() != B.size())
+        {
+            return false;
+        }
+        for (size_t I = 0; I < A.size(); ++I)
+        {
+            const bool bDigits = A[I] >= '0' && A[I] <= '9' && B[I] >= '0' && B[I] <= '9';
+            if (A[I] != B[I] && !bDigits)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int32_t Intern(const std::string& Text)
+    {
+        const auto [It, bNew] = TextIndex.try_emplace(Text, static_cast<int32_t>(Texts.size()));
+        if (bNew)
+        {
+            Texts.push_back(Text);
+        }
+        return It->second;
+    }
+
+    std::map<int32_t, FSlots> ByActor;
+    std::map<std::string, int32_t> TextIndex;
+    std::vector<std::string> Texts;
+    std::vector<int32_t> FramesOf, Last, Actors, TextIds;
+    std::vector<uint32_t> Colors;
+    std::vector<float> SecondsOf;
+};
+
+uint32_t PackColor(const nlohmann::json& Color)
+{
+    uint32_t Packed = 0;
+    for (size_t I = 0; I < 4; ++I)
+    {
+        Packed =
+            (Packed << 8) | (Color.is_array() && I < Color.size() ? Color[I].get<uint32_t>() & 255u : 255u);
+    }
+    return Packed;
+}
+
+float Number(const nlohmann::json& Event, const char* Key, float Default = 0.0f)
+{
+    const auto It = Event.find(Key);
+    return It != Event.end() && It->is_number() ? It->get<float>() : Default;
+}
+
+class FPagePacker
+{
+public:
+    /// "" or what was wrong with the event.
+    std::string Add(const nlohmann::json& Event)
+    {
+        const std::string Type = Event.at("type");
+        const int64_t Frame = Event.at("frame").get<int64_t>();
+        LastFrame = std::max(LastFrame, Frame);
+        if (Type == "header")
+        {
+            if (Event.value("version", 0) < MinTraceVersion)
+            {
+                return "a trace of format " + std::to_string(Event.value("version", 0)) + ", expected " +
+                       std::to_string(MinTraceVersion) + " or later (play the level again)";
+            }
+            Header = Event;
+            return "";
+        }
+        if (Header.is_null())
+        {
+            return "no header event first (a trace of an older format: play the level again)";
+        }
+        if (Type == "message")
+        {
+            const nlohmann::json& Actor = Event.at("actor");
+            Messages.Add(Actor.is_string() ? IndexOf(Actor.get<std::string>()) : -1, Frame, Event.at("text"),
+                         PackColor(Event.value("color", nlohmann::json())), Number(Event, "seconds"));
+            return "";
+        }
+        const std::string Name = Event.at("actor");
+        if (Type == "spawn")
+        {
+            FActorTrack& Track = Tracks[IndexOf(Name)];
+            Track.Class = Event.value("class", "");
+            Track.Kind = Event.value("kind", "other");
+            Track.Spawn = Frame;
+            Track.Add(Frame, Event.at("location"), 0.0f, 0.0f, 0.0f);
+        }
+        else if (Type == "sample")
+        {
+            const nlohmann::json& Velocity = Event.at("velocity");
+            Tracks[IndexOf(Name)].Add(Frame, Event.at("location"), Number(Event, "yaw"),
+                                      Velocity.at(0).get<float>(), Velocity.at(1).get<float>());
+        }
+        else if (Type == "destroy")
+        {
+            FActorTrack& Track = Tracks[IndexOf(Name)];
+            const float Yaw = Track.Places.empty() ? 0.0f : Track.Places.back();
+            Track.Add(Frame, Event.at("location"), Yaw, 0.0f, 0.0f);
+            Track.End = Frame;
+            Track.Reason = Event.value("reason", "");
+            Track.Hit =
+                Event.contains("hit") && Event["hit"].is_string() ? Event["hit"].get<std::string>() : "";
+            Track.HitKind = Event.value("hitKind", "");
+        }
+        else if (Type == "state")
+        {
+            States.push_back({IndexOf(Name), Frame, Event.at("from"), Event.at("to")});
+        }
+        else if (Type == "property")
+        {
+            Properties.push_back({IndexOf(Name), Frame, Event.at("name"), Event.at("value")});
+        }
+        return "";
+    }
+
+    bool HasHeader() const { return !Header.is_null(); }
+
+    nlohmann::json ToJson() const
+    {
+        nlohmann::json Actors = nlohmann::json::array();
+        for (const FActorTrack& Track : Tracks)
+        {
+            Actors.push_back({{"name", Track.Name},
+                              {"class", Track.Class},
+                              {"kind", Track.Kind.empty() ? "other" : Track.Kind},
+                              {"spawn", Track.Spawn},
+                              {"end", Track.End < 0 ? nlohmann::json() : nlohmann::json(Track.End)},
+                              {"reason", Track.Reason},
+                              {"hit", Track.Hit},
+                              {"hitKind", Track.HitKind},
+                              {"frames", Base64(Track.Frames)},
+                              {"places", Base64(Track.Places)},
+                              {"speeds", Base64(Track.Speeds)}});
+        }
+        return {{"header", Header},
+                {"lastFrame", LastFrame},
+                {"step", Header.value("step", 0.0)},
+                {"actors", Actors},
+                {"states", States},
+                {"properties", Properties},
+                {"messages", Messages.ToJson()}};
+    }
+
+private:
+    int32_t IndexOf(const std::string& Name)
+    {
+        const auto [It, bNew] = Index.try_emplace(Name, static_cast<int32_t>(Tracks.size()));
+        if (bNew)
+        {
+            Tracks.emplace_back();
+            Tracks.back().Name = Name;
+        }
+        return It->second;
+    }
+
+    nlohmann::json Header;
+    int64_t LastFrame = 0;
+    std::map<std::string, int32_t> Index;
+    std::vector<FActorTrack> Tracks;
+    nlohmann::json States = nlohmann::json::array();
+    nlohmann::json Properties = nlohmann::json::array();
+    FMessageRuns Messages;
+};
+
+/// The data as a script element's text: no "<" that could end it.
+std::string ScriptSafe(const std::string& Json)
+{
+    std::string Out;
+    Out.reserve(Json.size());
+    for (const char C : Json)
+    {
+        if (C == '<')
+        {
+            Out += "\\u003c";
+        }
+        else
+        {
+            Out += C;
+        }
+    }
+    return Out;
+}
+
+/// The template with each marker replaced by its text, in one pass, so that a marker inside a text put
+/// in (the renderer's own comments, a message of the run) is left as it is.
+std::string FillTemplate(std::string_view Template,
+                         const std::vector<std::pair<std::string_view, std::string_view>>& Fills)
+{
+    std::string Out;
+    size_t From = 0;
+    for (;;)
+    {
+        size_t Best = std::string_view::npos;
+        const std::pair<std::string_view, std::string_view>* Fill = nullptr;
+        for (const auto& Candidate : Fills)
+        {
+            const size_t At = Template.find(Candidate.first, From);
+            if (At < Best)
+            {
+                Best = At;
+                Fill = &Candidate;
+            }
+        }
+        if (!Fill)
+        {
+            Out.append(Template.substr(From));
+            return Out;
+        }
+        Out.append(Template.substr(From, Best - From));
+        Out.append(Fill->second);
+        From = Best + Fill->first.size();
+    }
+}
+} // namespace
+
+FReplayPageResult MakeReplayPage(const std::string& TraceText)
+{
+    FReplayPageResult Result;
+    FPagePacker Packer;
+    size_t LineNumber = 0;
+    for (size_t Start = 0; Start < TraceText.size();)
+    {
+        size_t End = TraceText.find('\n', Start);
+        End = End == std::string::npos ? TraceText.size() : End;
+        const std::string_view Line(TraceText.data() + Start, End - Start);
+        Start = End + 1;
+        ++LineNumber;
+        if (Line.empty())
+        {
+            continue;
+        }
+        std::string Fault;
+        try
+        {
+            Fault = Packer.Add(nlohmann::json::parse(Line));
+        }
+        catch (const nlohmann::json::exception& Error)
+        {
+            Fault = std::string("not a trace event: ") + Error.what();
+        }
+        if (!Fault.empty())
+        {
+            Result.Error = std::to_string(LineNumber) + ": " + Fault;
+            return Result;
+        }
+    }
+    if (!Packer.HasHeader())
+    {
+        Result.Error = "1: an empty trace: no header event";
+        return Result;
+    }
+    const std::string Data = ScriptSafe(Packer.ToJson().dump());
+    Result.Html = FillTemplate(ReplayAssets::PageTemplate(), {{"/*@STYLE@*/", ReplayAssets::Style()},
+                                                              {"/*@RENDERER@*/", ReplayAssets::Renderer()},
+                                                              {"/*@REPLAY@*/", ReplayAssets::Replay()},
+                                                              {"@DATA@", Data}});
+    return Result;
+}
+
+int WriteReplayPage(const std::string& TracePath, const std::string& HtmlPath, std::string& OutError)
+{
+    std::string Text;
+    std::string Reason;
+    if (ReadWholeFile(TracePath, Text, Reason) != EReadResult::Ok)
+    {
+        OutError = TracePath + ": " + Reason;
+        return Skarnet::ExitNoInput;
+    }
+    FReplayPageResult Page = MakeReplayPage(Text);
+    if (!Page.Error.empty())
+    {
+        OutError = TracePath + ":" + Page.Error;
+        return Skarnet::ExitDataError;
+    }
+    if (!WriteFileAtomically(HtmlPath, Page.Html, Reason))
+    {
+        OutError = Reason;
+        return Skarnet::ExitCantCreate;
+    }
+    return Skarnet::ExitOk;
+}
