@@ -8,22 +8,44 @@ SKARNET_PACKAGES=(
   nlohmann-json3-dev libcli11-dev libfmt-dev libboost-graph-dev python3
 )
 
-skarnet_install_missing() {
-  local missing=()
-  local package
-  for package in "${SKARNET_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-  done
-  if [ ${#missing[@]} -eq 0 ]; then
-    return 0
-  fi
-  echo "Installing: ${missing[*]}" >&2
+# Chromium for the tests that run in a real browser. Node and npm (which drive it) are installed from
+# Debian only when no `node` or `npm` is on the PATH, so that a Node installed otherwise is left alone.
+SKARNET_BROWSER_PACKAGES=(chromium)
+
+skarnet_apt_install() {
+  [ $# -eq 0 ] && return 0
+  echo "Installing: $*" >&2
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
   fi
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" ||
-    { $sudo apt-get update && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; }
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@" ||
+    { $sudo apt-get update && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"; }
+}
+
+skarnet_install_missing() {
+  local missing=()
+  local package
+  for package in "${SKARNET_PACKAGES[@]}" "${SKARNET_BROWSER_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  skarnet_apt_install "${missing[@]}"
+  skarnet_install_node_modules
+}
+
+# The browser tests' packages (puppeteer-core) from the npm registry, as package-lock.json pins them;
+# again only when what is installed differs from the lock.
+skarnet_install_node_modules() {
+  local dir
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/browser"
+  if [ -f "$dir/node_modules/.package-lock.json" ] &&
+     [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ]; then
+    return 0
+  fi
+  echo "Installing the browser tests' npm packages in $dir" >&2
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
 skarnet_jobs() {
