@@ -11,23 +11,6 @@
 
 namespace
 {
-/// Below this speed a principal counts as standing and looks along its actor's forward axis: the jitter
-/// of a principal holding its place says nothing of where it looks. [cm/s]
-constexpr float StandingSpeed = 20.0f;
-
-/// Where a principal looks, on the ground plane: along its walk, or its forward axis when it stands.
-FVector Facing2D(const AActor& Self)
-{
-    const FVector Velocity = Self.GetVelocity();
-    FVector Facing(Velocity.X, Velocity.Y, 0.0f);
-    if (Facing.SizeSquared() <= StandingSpeed * StandingSpeed)
-    {
-        const FVector Forward = Self.GetActorForwardVector();
-        Facing = FVector(Forward.X, Forward.Y, 0.0f);
-    }
-    return Facing.GetSafeNormal();
-}
-
 class FPrincipalSightGraph final : public FActorScript
 {
 public:
@@ -106,7 +89,7 @@ private:
             const float HalfAngle = SightAngle.GetFloat(Self, 0.0f);
             const float CosHalfAngle =
                 FMath::Cos(FMath::DegreesToRadians(FMath::Clamp(HalfAngle, 0.0f, 180.0f)));
-            if (!((Facing2D(Self) | Flat.GetSafeNormal()) >= CosHalfAngle))
+            if (!((Content::GetSightFacing(Self) | Flat.GetSafeNormal()) >= CosHalfAngle))
             {
                 return false;
             }

@@ -44,6 +44,11 @@ public:
 
     bool IsOpen() const { return Descriptor >= 0; }
 
+    /// Writes what is buffered to the temporary file, so that what was written so far can be read
+    /// there (the page's download of a run still going on). False once a write has failed.
+    bool FlushPending() { return WriteError.empty() && Flush(); }
+    const std::string& GetTemporaryPath() const { return TemporaryPath; }
+
 private:
     bool Flush();
     bool WriteAll(std::string_view Bytes);

@@ -10,6 +10,7 @@
 #include "game/principal/WanderState.h"
 
 #include "engine/gameplay/PlayerStart.h"
+#include "engine/object/Class.h"
 #include "engine/world/ShapeComponents.h"
 #include "engine/world/StaticBoxActor.h"
 
@@ -100,4 +101,21 @@ const char* PlayQueries::GetHitKindName(const AActor* Other, const FVector& Bomb
     const bool bNamed = std::string_view(Kind) == "principal" || std::string_view(Kind) == "player" ||
                         std::string_view(Kind) == "balloon";
     return bNamed ? Kind : "other";
+}
+
+std::vector<const AActor*> PlayQueries::GetWaypointLinks(const AActor& Waypoint)
+{
+    std::vector<const AActor*> Links;
+    FProperty* Property = Waypoint.GetClass()->FindPropertyByName("NearbyNodes");
+    if (!Property || Property->Kind != EPropertyKind::Array || Property->Inner->Kind != EPropertyKind::Object)
+    {
+        return Links;
+    }
+    void* Array = Property->ContainerPtrToValuePtr(const_cast<AActor*>(&Waypoint));
+    for (int32 Index = 0; Index < Property->ArrayNum(Array); ++Index)
+    {
+        Links.push_back(static_cast<const AActor*>(
+            Property->Inner->GetObjectValue(Property->ArrayElement(Array, Index))));
+    }
+    return Links;
 }

@@ -4,6 +4,8 @@
 
 #include "engine/core/CoreMinimal.h"
 
+#include <vector>
+
 class AActor;
 
 namespace PlayQueries
@@ -12,6 +14,8 @@ bool IsPrincipal(const AActor& Actor);
 bool IsPlayerCharacter(const AActor& Actor);
 bool IsStinkBomb(const AActor& Actor);
 bool IsWaypoint(const AActor& Actor);
+/// The waypoint's NearbyNodes, in order; an unset entry reads nullptr.
+std::vector<const AActor*> GetWaypointLinks(const AActor& Waypoint);
 
 /// What the trace and the replay page call the actor: "principal", "player", "bomb", "waypoint",
 /// "box" (a static box), "balloon", "playerStart", "pawn" or "other".

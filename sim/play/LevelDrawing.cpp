@@ -117,23 +117,6 @@ struct FLabel
     const char* Color;
 };
 
-std::vector<const AActor*> ReadLinks(const AActor& Waypoint)
-{
-    std::vector<const AActor*> Links;
-    FProperty* Property = Waypoint.GetClass()->FindPropertyByName("NearbyNodes");
-    if (!Property || Property->Kind != EPropertyKind::Array || Property->Inner->Kind != EPropertyKind::Object)
-    {
-        return Links;
-    }
-    void* Array = Property->ContainerPtrToValuePtr(const_cast<AActor*>(&Waypoint));
-    for (int32 Index = 0; Index < Property->ArrayNum(Array); ++Index)
-    {
-        Links.push_back(static_cast<const AActor*>(
-            Property->Inner->GetObjectValue(Property->ArrayElement(Array, Index))));
-    }
-    return Links;
-}
-
 /// The height characters walk at: the lowest waypoint, else the lowest feet of a placed character,
 /// else the lowest top of a box.
 float GroundHeight(const FSpawnedLevel& Level, const std::vector<FBox>& Boxes)
@@ -179,7 +162,7 @@ FScene GatherScene(const FSpawnedLevel& Level)
         }
         if (PlayQueries::IsWaypoint(*Actor))
         {
-            Scene.Waypoints.push_back({Actor, Name, Location, ReadLinks(*Actor)});
+            Scene.Waypoints.push_back({Actor, Name, Location, PlayQueries::GetWaypointLinks(*Actor)});
             Scene.Bounds.Add(Location.X, Location.Y);
         }
         else if (const auto* Box = Cast<UBoxComponent>(Actor->GetRootComponent()))

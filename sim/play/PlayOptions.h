@@ -50,6 +50,9 @@ struct FPlayOptions
     bool bColor = false;
     /// Whether a progress line may go to standard error (it is a terminal).
     bool bProgress = false;
+    /// Whether the level's script drives the player's input; false leaves it to a live player (the
+    /// script's property changes still happen).
+    bool bScriptedInput = true;
     /// Game time between samples in the trace and points of the drawing. [s, > 0]
     double SampleSeconds = 0.25;
 };

@@ -245,18 +245,22 @@ float FPlaySession::FrameStartSeconds(int64 InFrame) const
 
 void FPlaySession::Schedule()
 {
-    for (const FActionScript& Action : Level.Actions)
-    {
-        Actions.push_back({FirstFrameAtOrAfter(Action.Time), &Action});
-    }
     for (const FPropertyScript& Change : Level.PropertyChanges)
     {
         PropertyChanges.push_back({FirstFrameAtOrAfter(Change.Time), &Change});
     }
-    // Same frame: in the order the script lists them.
-    std::stable_sort(Actions.begin(), Actions.end(),
-                     [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
+    // Same frame: in the order the script lists them (actions likewise).
     std::stable_sort(PropertyChanges.begin(), PropertyChanges.end(),
+                     [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
+    if (!Options.bScriptedInput)
+    {
+        return;
+    }
+    for (const FActionScript& Action : Level.Actions)
+    {
+        Actions.push_back({FirstFrameAtOrAfter(Action.Time), &Action});
+    }
+    std::stable_sort(Actions.begin(), Actions.end(),
                      [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
     for (const FAxisScript& Axis : Level.Axes)
     {
@@ -278,6 +282,10 @@ void FPlaySession::OnMessage(const FOnScreenMessage& Message)
         Observer->OnMessage(Message, Spawned.World ? Spawned.World->GetCurrentActor() : nullptr);
     }
     Printer->OnMessage(Message, FrameStartSeconds(Frame));
+    if (MessageListener)
+    {
+        MessageListener(Message);
+    }
 }
 
 int FPlaySession::BeginPlay()

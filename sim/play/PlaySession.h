@@ -12,6 +12,7 @@
 
 #include "engine/runtime/Engine.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class FMessagePrinter;
 class FPlayObserver;
 class FTraceWriter;
 class APlayerController;
+struct FOnScreenMessage;
 
 class FPlaySession
 {
@@ -52,6 +54,17 @@ public:
     const FSpawnedLevel& GetSpawnedLevel() const { return Spawned; }
     /// The summary as one JSON document, once Finish made it.
     const std::string& GetSummaryJson() const { return SummaryJson; }
+    const FLevelDesc& GetLevel() const { return Level; }
+    /// The player's controller once begin-play made it; nullptr when no player joined.
+    APlayerController* GetPlayerController() const { return PlayerController; }
+    /// Names actors as the trace does; nullptr before Load succeeded.
+    const FPlayObserver* GetObserver() const { return Observer.get(); }
+    FTraceWriter* GetTrace() const { return Trace.get(); }
+    /// Called with every on-screen message after the trace and the output had it.
+    void SetMessageListener(std::function<void(const FOnScreenMessage&)> Listener)
+    {
+        MessageListener = std::move(Listener);
+    }
 
 private:
     struct FScheduledAction
@@ -124,6 +137,7 @@ private:
     bool bProgressShown = false;
     /// Set while the session plays.
     std::optional<FScopedOnScreenMessageSink> MessageSink;
+    std::function<void(const FOnScreenMessage&)> MessageListener;
 };
 
 /// `skarnet play`: Load, BeginPlay, Run, Finish.

@@ -1,6 +1,7 @@
 #include "sim/play/TraceWriter.h"
 
 #include "engine/runtime/Engine.h"
+#include "sim/io/ReadFile.h"
 
 #include <fmt/format.h>
 
@@ -9,6 +10,16 @@
 bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
 {
     return File.Open(Path, OutError);
+}
+
+bool FTraceWriter::ReadSoFar(std::string& OutText, std::string& OutError)
+{
+    if (!File.FlushPending())
+    {
+        OutError = "the trace could not be written";
+        return false;
+    }
+    return ReadWholeFile(File.GetTemporaryPath(), OutText, OutError) == EReadResult::Ok;
 }
 
 void FTraceWriter::SetFrame(int64 InFrame, float InFrameStartSeconds)

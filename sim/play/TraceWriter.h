@@ -53,6 +53,10 @@ public:
     /// Leaves the target as it was; what already went to a stream stays there.
     void Discard() { File.Discard(); }
 
+    /// Every event written so far, as the file will hold it; false with the reason when it cannot be
+    /// read back.
+    bool ReadSoFar(std::string& OutText, std::string& OutError);
+
     /// The first event refused for a number that is not finite, as "TYPE event of ACTOR at frame N",
     /// or "" when every event was finite.
     const std::string& GetRefusedEvent() const { return RefusedEvent; }

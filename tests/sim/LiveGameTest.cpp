@@ -1,0 +1,268 @@
+// The live game that the browser page plays: keys and the mouse drive the player as the level's script
+// does, the level is refused with the same diagnostics as `skarnet play`, and what the page draws is
+// described from the world.
+
+#include "sim/play/LiveGame.h"
+
+#include "engine/gameplay/Pawn.h"
+#include "sim/spawn/LevelSpawn.h"
+#include "sim/play/DemoLevel.h"
+#include "sim/play/PlaySession.h"
+#include "tests/sim/LevelTestSupport.h"
+#include "tests/sim/SkarnetProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace
+{
+/// The demo level with Script in place of its own.
+std::string DemoWithScript(const nlohmann::json& Script)
+{
+    nlohmann::json Level = nlohmann::json::parse(GetDemoLevelText());
+    Level["script"] = Script;
+    return Level.dump();
+}
+
+const nlohmann::json* FindActor(const nlohmann::json& Frame, const std::string& Name)
+{
+    for (const nlohmann::json& Actor : Frame.at("actors"))
+    {
+        if (Actor.at("name") == Name)
+        {
+            return &Actor;
+        }
+    }
+    return nullptr;
+}
+
+int CountKind(const nlohmann::json& Frame, const std::string& Kind)
+{
+    int Count = 0;
+    for (const nlohmann::json& Actor : Frame.at("actors"))
+    {
+        Count += Actor.at("kind") == Kind ? 1 : 0;
+    }
+    return Count;
+}
+
+class LiveGame : public testing::Test
+{
+protected:
+    void LoadDemo()
+    {
+        FPlayOptions Options;
+        Options.bScriptedInput = false;
+        Options.TracePath = Dir.File("live.jsonl");
+        ASSERT_EQ(Game.Load(GetDemoLevelText(), DemoLevelFileName, Options), 0) << Game.GetDiagnostics();
+    }
+    nlohmann::json Frame() const { return nlohmann::json::parse(Game.DescribeFrame()); }
+    void Step(int Frames)
+    {
+        for (int Index = 0; Index < Frames; ++Index)
+        {
+            ASSERT_TRUE(Game.Step()) << Game.GetDiagnostics();
+        }
+    }
+
+    FTempDir Dir;
+    FLiveGame Game;
+};
+
+TEST_F(LiveGame, HeldKeyMovesThePlayerExactlyAsTheScriptedAxis)
+{
+    // Two seconds of MoveForward from the start, scripted, against W held for 120 frames live.
+    FVector Want;
+    {
+        std::ostringstream Out, Err;
+        FPlaySession Session(Out, Err);
+        const std::string Level = DemoWithScript(
+            nlohmann::json::parse(R"([{"at": 0, "until": 2, "axis": "MoveForward", "value": 1}])"));
+        ASSERT_EQ(Session.LoadText(FPlayOptions(), Level, "scripted.json"), 0) << Err.str();
+        ASSERT_EQ(Session.BeginPlay(), 0) << Err.str();
+        for (int Index = 0; Index < 120; ++Index)
+        {
+            ASSERT_TRUE(Session.StepFrame());
+        }
+        Want = FindPlayerPawn(Session.GetSpawnedLevel())->GetActorLocation();
+    }
+
+    LoadDemo();
+    const nlohmann::json Before = *FindActor(Frame(), "player");
+    Game.SetAxis("MoveForward", 1.0f);
+    Step(120);
+    const nlohmann::json After = *FindActor(Frame(), "player");
+    EXPECT_EQ(After.at("location")[0].get<float>(), Want.X);
+    EXPECT_EQ(After.at("location")[1].get<float>(), Want.Y);
+    EXPECT_EQ(After.at("location")[2].get<float>(), Want.Z);
+    EXPECT_GT(std::abs(After.at("location")[0].get<float>() - Before.at("location")[0].get<float>()), 100.0f)
+        << "the player walked";
+
+    // Let go: the player stops (and stays stopped) instead of keeping the axis's last value.
+    Game.SetAxis("MoveForward", 0.0f);
+    Step(60);
+    const float Stopped = FindActor(Frame(), "player")->at("location")[0].get<float>();
+    Step(30);
+    EXPECT_EQ(FindActor(Frame(), "player")->at("location")[0].get<float>(), Stopped);
+}
+
+TEST_F(LiveGame, TheDemoScriptDoesNotDriveALivePlayer)
+{
+    LoadDemo();
+    // The demo's script throws at 1 s and walks from 7.5 s; live, nothing happens without a key.
+    Step(9 * 60);
+    const nlohmann::json Now = Frame();
+    EXPECT_EQ(CountKind(Now, "bomb"), 0);
+    const nlohmann::json& Player = *FindActor(Now, "player");
+    EXPECT_EQ(Player.at("location")[0].get<float>(), 600.0f);
+    EXPECT_EQ(Player.at("location")[1].get<float>(), 1100.0f);
+}
+
+TEST_F(LiveGame, PressAndReleaseBetweenTwoFramesThrowsOnRelease)
+{
+    LoadDemo();
+    Step(10);
+    Game.PressAction("Throw");
+    Game.ReleaseAction("Throw");
+    Step(1);
+    EXPECT_EQ(CountKind(Frame(), "bomb"), 0) << "the press has its own frame; the bomb flies on release";
+    Step(1);
+    EXPECT_EQ(CountKind(Frame(), "bomb"), 1);
+    EXPECT_FALSE(FindActor(Frame(), "player")->at("shouldThrow").get<bool>());
+}
+
+TEST_F(LiveGame, MouseTravelTurnsForOneFrameOnly)
+{
+    LoadDemo();
+    Step(1);
+    const float Yaw = FindActor(Frame(), "player")->at("yaw").get<float>();
+    Game.AddAxisOnce("Turn", 4.0f);
+    Step(1);
+    const float Turned = FindActor(Frame(), "player")->at("yaw").get<float>();
+    EXPECT_NEAR(Turned - Yaw, 10.0f, 1e-3f) << "4 units of Turn at 2.5 degrees each";
+    Step(5);
+    EXPECT_EQ(FindActor(Frame(), "player")->at("yaw").get<float>(), Turned);
+}
+
+TEST_F(LiveGame, DescribesTheSceneThePrincipalsAndTheMessagesOnScreen)
+{
+    LoadDemo();
+    const nlohmann::json Scene = nlohmann::json::parse(Game.DescribeScene());
+    EXPECT_EQ(Scene.at("level"), "demo: the school corridor");
+    EXPECT_EQ(Scene.at("boxes").size(), 9u);
+    EXPECT_EQ(Scene.at("waypoints").size(), 14u);
+    bool bFoundDoorA = false;
+    for (const nlohmann::json& Waypoint : Scene.at("waypoints"))
+    {
+        if (Waypoint.at("name") == "DoorA")
+        {
+            bFoundDoorA = true;
+            EXPECT_EQ(Waypoint.at("links"), nlohmann::json::parse(R"(["C2", "A1", "A2"])"));
+        }
+    }
+    EXPECT_TRUE(bFoundDoorA);
+
+    Step(1);
+    const nlohmann::json Now = Frame();
+    EXPECT_EQ(Now.at("frame"), 1);
+    const nlohmann::json& Corridor = *FindActor(Now, "Corridor");
+    EXPECT_EQ(Corridor.at("kind"), "principal");
+    EXPECT_EQ(Corridor.at("state"), "Wander");
+    EXPECT_EQ(Corridor.at("sightRange").get<float>(), 1500.0f);
+    EXPECT_EQ(Corridor.at("facing").size(), 3u);
+    // Begin-play's 5-second lines are still up, with the per-frame lines of frame 1 after them.
+    ASSERT_GE(Now.at("messages").size(), 4u);
+    EXPECT_EQ(Now.at("messages")[0].at("text"), "Entering Wander State");
+    EXPECT_EQ(Now.at("messages")[0].at("color"), nlohmann::json::parse("[255, 0, 0, 255]"));
+    Step(6 * 60);
+    for (const nlohmann::json& Message : Frame().at("messages"))
+    {
+        EXPECT_NE(Message.at("text"), "Using TibbetGameMode") << "a 5-second line is gone after 6 s";
+    }
+
+    const nlohmann::json Panel = nlohmann::json::parse(Game.DescribeActor("Corridor"));
+    EXPECT_EQ(Panel.at("properties").at("Start"), "C4");
+    EXPECT_EQ(Panel.at("properties").at("PrincipalIdleTime"), 2);
+    EXPECT_EQ(Game.DescribeActor("Nobody"), "");
+}
+
+TEST(OnScreenLines, KeysReplaceInPlaceAndLinesExpireAfterTheirTime)
+{
+    FOnScreenLines Lines;
+    const auto Show = [&Lines](int32 Key, float Seconds, const char* Text, float At)
+    {
+        FOnScreenMessage Message;
+        Message.Key = Key;
+        Message.TimeToDisplay = Seconds;
+        Message.Text = FString(Text);
+        Message.GameTime = At;
+        Lines.Add(Message);
+    };
+    const auto Texts = [&Lines]
+    {
+        std::vector<std::string> Out;
+        for (const auto& Line : Lines.GetLines())
+        {
+            Out.push_back(Line.Text);
+        }
+        return Out;
+    };
+    Show(-1, 5.0f, "a", 0.0f);
+    Show(7, 2.0f, "keyed", 0.0f);
+    Show(-1, 5.0f, "a", 0.0f);
+    Show(-1, 0.0f, "frame", 0.0f);
+    Show(7, 2.0f, "keyed again", 1.0f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "keyed again", "a", "frame"}));
+    Lines.Expire(1.0f / 60.0f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "keyed again", "a"}));
+    Lines.Expire(2.9f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "keyed again", "a"}))
+        << "replaced at 1 s, up until 3 s";
+    Lines.Expire(3.0f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "a"}));
+    Lines.Expire(5.0f);
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST(LiveGameLoad, ReadsAndChecksALevelAsPlayDoesWithItsDiagnostics)
+{
+    struct FCase
+    {
+        const char* Name;
+        /// Play refuses what does not validate, and plays what only the checker faults, with its
+        /// findings as warnings.
+        bool bPlays;
+    };
+    for (const FCase& Case : {FCase{"check_dangling_link.json", false}, FCase{"not_a_level.json", false},
+                              FCase{"check_unreachable_goal.json", true}})
+    {
+        const std::string Path = TestLevelPath(Case.Name);
+        const FSkarnetRun Played = RunSkarnet({"play", Path, "--frames", "1"});
+        FTempDir Dir;
+        FLiveGame Game;
+        FPlayOptions Options;
+        Options.TracePath = Dir.File("t.jsonl");
+        const int Code = Game.Load(ReadText(Path), Path, Options);
+        EXPECT_EQ(Code, Played.ExitCode) << Case.Name;
+        EXPECT_EQ(Code == 0, Case.bPlays) << Case.Name;
+        EXPECT_NE(Game.GetDiagnostics(), "") << Case.Name;
+        EXPECT_EQ(Game.GetDiagnostics(), Played.Err) << Case.Name;
+        EXPECT_EQ(Game.IsPlaying(), Case.bPlays) << Case.Name;
+        EXPECT_EQ(Game.Step(), Case.bPlays) << Case.Name;
+    }
+}
+
+TEST_F(LiveGame, TraceSoFarReadsAsTheFileWillHoldIt)
+{
+    LoadDemo();
+    Step(30);
+    std::string Text, Error;
+    ASSERT_TRUE(Game.ReadTrace(Text, Error)) << Error;
+    EXPECT_EQ(Text.rfind("{\"frame\":0,", 0), 0u) << Text.substr(0, 80);
+    EXPECT_NE(Text.find("{\"frame\":30,"), std::string::npos);
+    EXPECT_EQ(Text.find("{\"frame\":31,"), std::string::npos);
+    EXPECT_EQ(Text.back(), '\n');
+}
+} // namespace
