@@ -48,6 +48,25 @@ skarnet_install_node_modules() {
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
+# The browser build: Debian's emscripten, and its acorn, which emcc runs from Debian's Node library folder
+# (a Node from elsewhere does not search it).
+SKARNET_WEB_PACKAGES=(emscripten node-acorn)
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+skarnet_install_missing_web() {
+  local missing=()
+  local package
+  for package in "${SKARNET_WEB_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  skarnet_apt_install "${missing[@]}"
+}
+
+skarnet_build_web() {
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$(skarnet_jobs)"
+}
+
 skarnet_jobs() {
   local cores
   cores=$(nproc 2>/dev/null || echo 2)
