@@ -119,7 +119,7 @@ class SkarnetRenderer {
     let y = 20;
     for (const m of messages) {
       const [r, gr, b, a] = m.color;
-      g.fillStyle = 'rgba(0, 0, 0, 0.45)';
+      g.fillStyle = 'rgba(255, 255, 255, 0.8)';
       g.fillRect(8, y - 14, g.measureText(m.text).width + 8, 18);
       g.fillStyle = `rgba(${r}, ${gr}, ${b}, ${a / 255})`;
       g.fillText(m.text, 12, y);
