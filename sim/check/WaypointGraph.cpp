@@ -1,11 +1,11 @@
 #include "sim/check/WaypointGraph.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/object/Class.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <tuple>
 
 namespace
@@ -25,11 +25,7 @@ const FPropertyValueDesc* FindIn(const std::vector<FPropertyValueDesc>& Values, 
 
 uint32_t PlaceBits(float Coordinate)
 {
-    // memcpy rather than std::bit_cast, which emscripten's libc++ does not have.
-    const float Kept = std::fabs(Coordinate) < TinyCoordinate ? 0.0f : Coordinate;
-    uint32_t Bits = 0;
-    std::memcpy(&Bits, &Kept, sizeof(Bits));
-    return Bits;
+    return BitCast<uint32_t>(std::fabs(Coordinate) < TinyCoordinate ? 0.0f : Coordinate);
 }
 
 using FPlaceKey = std::tuple<uint32_t, uint32_t, uint32_t>;

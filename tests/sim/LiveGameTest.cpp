@@ -5,9 +5,9 @@
 #include "sim/play/LiveGame.h"
 
 #include "engine/gameplay/Pawn.h"
-#include "sim/spawn/LevelSpawn.h"
 #include "sim/play/DemoLevel.h"
 #include "sim/play/PlaySession.h"
+#include "sim/spawn/LevelSpawn.h"
 #include "tests/sim/LevelTestSupport.h"
 #include "tests/sim/SkarnetProcess.h"
 
@@ -176,11 +176,23 @@ TEST_F(LiveGame, DescribesTheSceneThePrincipalsAndTheMessagesOnScreen)
     ASSERT_GE(Now.at("messages").size(), 4u);
     EXPECT_EQ(Now.at("messages")[0].at("text"), "Entering Wander State");
     EXPECT_EQ(Now.at("messages")[0].at("color"), nlohmann::json::parse("[255, 0, 0, 255]"));
-    Step(6 * 60);
-    for (const nlohmann::json& Message : Frame().at("messages"))
+    // Shown at begin-play for 5 s: still up after 4 s, gone after 6 s.
+    const auto Shown = [this](const char* Text)
     {
-        EXPECT_NE(Message.at("text"), "Using TibbetGameMode") << "a 5-second line is gone after 6 s";
-    }
+        const nlohmann::json Later = Frame();
+        for (const nlohmann::json& Message : Later.at("messages"))
+        {
+            if (Message.at("text") == Text)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    Step(4 * 60);
+    EXPECT_TRUE(Shown("Using TibbetGameMode"));
+    Step(2 * 60);
+    EXPECT_FALSE(Shown("Using TibbetGameMode"));
 
     const nlohmann::json Panel = nlohmann::json::parse(Game.DescribeActor("Corridor"));
     EXPECT_EQ(Panel.at("properties").at("Start"), "C4");
