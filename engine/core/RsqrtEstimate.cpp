@@ -8,10 +8,9 @@
 // matched the instruction on every one of the 2^32 inputs. Other makers' processors estimate
 // differently, which is why the instruction itself is never used.
 
+#include "engine/core/BitCast.h"
 #include "engine/core/RsqrtEstimateTable.h"
 #include "engine/core/UnrealMath.h"
-
-#include <bit>
 
 const uint32 GRsqrtEstimateTable[2][1024] = {
 #include "engine/core/RsqrtEstimateTable.inc"
@@ -33,19 +32,19 @@ constexpr int32 TableIndexShift = MantissaBits - 10;
 
 float FMath::InvSqrtEstimate(float S)
 {
-    const uint32 Bits = std::bit_cast<uint32>(S);
+    const uint32 Bits = BitCast<uint32>(S);
     const uint32 Magnitude = Bits & ~SignBit;
     if (Magnitude > PositiveInfinity)
     {
-        return std::bit_cast<float>(Bits | QuietBit);
+        return BitCast<float>(Bits | QuietBit);
     }
     if (Bits & SignBit)
     {
-        return std::bit_cast<float>(Magnitude < SmallestNormal ? NegativeInfinity : DefaultNaN);
+        return BitCast<float>(Magnitude < SmallestNormal ? NegativeInfinity : DefaultNaN);
     }
     if (Magnitude < SmallestNormal)
     {
-        return std::bit_cast<float>(PositiveInfinity);
+        return BitCast<float>(PositiveInfinity);
     }
     if (Magnitude == PositiveInfinity)
     {
@@ -57,5 +56,5 @@ float FMath::InvSqrtEstimate(float S)
     const int32 Quarters = (Exponent - Parity) / 2;
     const uint32 Estimate0 = GRsqrtEstimateTable[Parity][(Bits >> TableIndexShift) & 0x3ffu];
     // The estimates of S0 lie in (0.5, 1] and |Quarters| <= 63: the exponent stays normal.
-    return std::bit_cast<float>(Estimate0 - (static_cast<uint32>(Quarters) << MantissaBits));
+    return BitCast<float>(Estimate0 - (static_cast<uint32>(Quarters) << MantissaBits));
 }

@@ -4,7 +4,8 @@
 
 #include "engine/core/UnrealMath.h"
 
-#include <bit>
+#include "engine/core/BitCast.h"
+
 #include <limits>
 
 namespace
@@ -26,9 +27,9 @@ float PowerOfTwo(int32 Exponent)
 {
     if (Exponent < -126)
     {
-        return std::bit_cast<float>(1u << (Exponent + 149));
+        return BitCast<float>(1u << (Exponent + 149));
     }
-    return std::bit_cast<float>(static_cast<uint32>(Exponent + 127) << MantissaBits);
+    return BitCast<float>(static_cast<uint32>(Exponent + 127) << MantissaBits);
 }
 
 // ---- Argument reduction ---------------------------------------------------------------------------
@@ -86,7 +87,7 @@ void ExactProduct(float A, float B, float& OutHi, float& OutLo)
 /// Reduces a finite X with |X| > pi/4 by the nearest multiple of pi/2, to about 2^-60 radians.
 FReducedAngle ReduceByQuarterTurns(float X)
 {
-    const uint32 Bits = std::bit_cast<uint32>(X) & ~SignBit;
+    const uint32 Bits = BitCast<uint32>(X) & ~SignBit;
     const uint64 Mantissa = (Bits & MantissaMask) | ImplicitBit;
     const int32 Scale = static_cast<int32>(Bits >> MantissaBits) - IntegerMantissaBias;
     // |X| * 2/pi / 4 = Mantissa * 2^(Scale - 2) * 2/pi. The bits of 2/pi before Scale - 1 only add whole
@@ -107,7 +108,7 @@ FReducedAngle ReduceByQuarterTurns(float X)
     const float Sum = Angle.Hi + Angle.Lo;
     Angle.Lo -= Sum - Angle.Hi;
     Angle.Hi = Sum;
-    if (std::bit_cast<uint32>(X) & SignBit)
+    if (BitCast<uint32>(X) & SignBit)
     {
         Angle.Quadrant = (4 - Angle.Quadrant) & 3;
         Angle.Hi = -Angle.Hi;
@@ -322,9 +323,9 @@ float FMath::Fmod(float X, float Y)
     {
         return QuietNaN();
     }
-    const uint32 XBits = std::bit_cast<uint32>(X);
+    const uint32 XBits = BitCast<uint32>(X);
     const uint32 XMagnitude = XBits & ~SignBit;
-    const uint32 YMagnitude = std::bit_cast<uint32>(Y) & ~SignBit;
+    const uint32 YMagnitude = BitCast<uint32>(Y) & ~SignBit;
     if (XMagnitude < YMagnitude)
     {
         return X; // Y infinite included.
