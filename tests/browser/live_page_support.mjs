@@ -1,7 +1,7 @@
-// What the page tests share: the web build served on 127.0.0.1 by a small server of their own, headless
-// Chromium, and the native `skarnet` to compare with.
-//   SKARNET_WEB_DIR (build/web), SKARNET_NATIVE (build/ci/sim/skarnet), CHROMIUM (/usr/bin/chromium),
-//   SKARNET_SCREENSHOT (where the timing test leaves a picture of the page, if set)
+// What the live page's tests share: the web build served on 127.0.0.1 by a small server of their own,
+// headless Chromium, and the native `skarnet` to compare with.
+//   SKARNET_WEB_DIR (build/web), SKARNET_NATIVE (build/ci/sim/skarnet), SKARNET_CHROMIUM
+//   (/usr/bin/chromium), SKARNET_SCREENSHOT (where the timing test leaves a picture of the page, if set)
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -16,7 +16,7 @@ export const here = dirname(fileURLToPath(import.meta.url));
 export const root = resolve(here, '../..');
 const webDir = resolve(process.env.SKARNET_WEB_DIR || join(root, 'build/web'));
 const native = resolve(process.env.SKARNET_NATIVE || join(root, 'build/ci/sim/skarnet'));
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const chromium = process.env.SKARNET_CHROMIUM || '/usr/bin/chromium';
 export const screenshot = process.env.SKARNET_SCREENSHOT;
 export const demoPath = join(root, 'levels/demo.json');
 export const chasePath = join(here, 'levels/chase.json');
@@ -73,10 +73,12 @@ export function runNative(args, cwd = root) {
   return { status: run.status, stdout: run.stdout, stderr: run.stderr };
 }
 
-/// The native build's trace of a level over a number of frames.
+/// The native build's trace of a level over a number of frames, played from the level's folder so that
+/// the trace's header names the file as the page does (by its name alone).
 export function nativeTrace(levelPath, frames) {
   const trace = join(work, `${basename(levelPath)}-${frames}.jsonl`);
-  const run = runNative(['play', levelPath, '--frames', String(frames), '--trace', trace, '--quiet']);
+  const run = runNative(['play', basename(levelPath), '--frames', String(frames), '--trace', trace, '--quiet'],
+                        dirname(levelPath));
   assert.equal(run.status, 0, run.stderr);
   return readFileSync(trace, 'utf8');
 }

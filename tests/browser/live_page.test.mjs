@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { actorOf, chasePath, demoPath, lastSample, nativeTrace, openPage, root, runNative, screenshot, usePage, work }
-  from './page_support.mjs';
+  from './live_page_support.mjs';
 
 usePage();
 

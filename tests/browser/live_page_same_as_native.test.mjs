@@ -2,7 +2,7 @@
 // module and content give the same run in the browser as on the command line.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chasePath, nativeTrace, openPage, usePage } from './page_support.mjs';
+import { chasePath, nativeTrace, openPage, usePage } from './live_page_support.mjs';
 
 usePage();
 
