@@ -5,6 +5,7 @@
 #include "sim/check/WaypointGraph.h"
 #include "sim/content/ContentBehaviors.h"
 #include "sim/content/InputSettings.h"
+#include "sim/spawn/ContentGraph.h"
 #include "sim/spawn/LevelSpawn.h"
 
 #include <cstdio>
@@ -96,16 +97,7 @@ private:
     {
         for (const FContentDesc& Content : Level.Content)
         {
-            const Content::FBehaviorInfo* Behavior =
-                Content.Behavior.empty() ? nullptr : Content::FindBehavior(Content.Behavior);
-            for (const Content::FSettingFault& Fault :
-                 Behavior ? Content::CheckBehaviorSettings(*Behavior, Content.Settings)
-                          : std::vector<Content::FSettingFault>())
-            {
-                std::string Pointer = JsonPointerAppend(Content.Where.Pointer, "settings");
-                Pointer = Fault.Key.empty() ? Pointer : JsonPointerAppend(Pointer, Fault.Key);
-                Sink.Add(ESeverity::Error, Level.PlaceOf(Pointer), "", Fault.Message);
-            }
+            CheckSettings(Content);
         }
         for (const FAxisScript& Axis : Level.Axes)
         {
@@ -129,6 +121,47 @@ private:
                              ", expected an input action of the project (Throw, "
                              "Action, DisAction)");
             }
+        }
+    }
+
+    /// A class's own settings, against the graph it runs, its own or a parent's.
+    void CheckSettings(const FContentDesc& Content)
+    {
+        if (!Content.Settings.is_object() || Content.Settings.empty())
+        {
+            return;
+        }
+        const std::string Pointer = JsonPointerAppend(Content.Where.Pointer, "settings");
+        const FContentGraph ContentGraph = ResolveContentGraph(Level, Content);
+        if (ContentGraph.Name.empty())
+        {
+            std::string Known;
+            for (const std::string& Name : Content::GetBehaviorNames())
+            {
+                Known += (Known.empty() ? "" : ", ") + Quoted(Name);
+            }
+            Sink.Add(ESeverity::Error, Level.PlaceOf(Pointer), "",
+                     "found settings for " + Content.Path +
+                         ", which runs no graph: neither it nor a parent names a \"behavior\", expected one "
+                         "(" +
+                         Known + ") for the settings to tune");
+            return;
+        }
+        if (!ContentGraph.Behavior)
+        {
+            return; // An unknown graph name: ValidateLevel says so.
+        }
+        std::vector<std::string> SettingNames;
+        for (const Content::FBehaviorSetting& Setting : ContentGraph.Behavior->Settings)
+        {
+            SettingNames.push_back(Setting.Name);
+        }
+        for (const Content::FSettingFault& Fault :
+             Content::CheckBehaviorSettings(*ContentGraph.Behavior, Content.Settings))
+        {
+            const std::string Where = Fault.Key.empty() ? Pointer : JsonPointerAppend(Pointer, Fault.Key);
+            Sink.Add(ESeverity::Error, Level.PlaceOf(Where), "", Fault.Message,
+                     Fault.bUnknownKey ? DidYouMean(NearestName(Fault.Key, SettingNames)) : "");
         }
     }
 

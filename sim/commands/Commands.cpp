@@ -7,6 +7,7 @@
 #include "sim/commands/PlayCommand.h"
 #include "sim/commands/ReplayCommand.h"
 #include "sim/content/ContentBehaviors.h"
+#include "sim/level/Diagnostics.h"
 #include "sim/spawn/LevelClasses.h"
 
 #include <CLI/CLI.hpp>

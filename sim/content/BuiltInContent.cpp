@@ -93,6 +93,19 @@ std::function<std::unique_ptr<FClassScript>()> GraphMaker(const char* Behavior)
 }
 } // namespace
 
+std::string Content::GetBuiltInGraph(const std::string& ContentPath)
+{
+    if (ContentPath == PawnBlueprintPath)
+    {
+        return TibbetThrowBehavior;
+    }
+    if (ContentPath == PrincipalBlueprintPath)
+    {
+        return PrincipalSightBehavior;
+    }
+    return "";
+}
+
 void Content::RegisterBuiltInContent()
 {
     RegisterBehavior(MakeTibbetThrowBehavior());

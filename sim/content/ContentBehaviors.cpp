@@ -81,8 +81,10 @@ std::vector<Content::FSettingFault> Content::CheckBehaviorSettings(const FBehavi
         const FBehaviorSetting* Setting = FindSetting(Behavior, Key);
         if (!Setting)
         {
-            Faults.push_back({Key, "graph \"" + Behavior.Name + "\" has no setting \"" + Key +
-                                       "\", expected one of: " + KnownSettings(Behavior)});
+            Faults.push_back({Key,
+                              "graph \"" + Behavior.Name + "\" has no setting \"" + Key +
+                                  "\", expected one of: " + KnownSettings(Behavior),
+                              true});
             continue;
         }
         if (!Value.is_number())

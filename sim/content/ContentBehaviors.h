@@ -46,6 +46,8 @@ struct FSettingFault
 {
     std::string Key;
     std::string Message;
+    /// The key is no setting of the graph (a name that may be misspelt).
+    bool bUnknownKey = false;
 };
 
 /// Settings must be an object of known names with finite numbers no smaller than each one's Min.
@@ -60,6 +62,9 @@ float GetSetting(const FBehaviorInfo& Behavior, const nlohmann::json& Settings, 
 /// native class leaves to Blueprints, and the graphs.
 /// Call once before FEngineLoop::Start; calling again changes nothing.
 void RegisterBuiltInContent();
+
+/// The graph a built-in content class runs ("" for none, or for a path that is not built in).
+std::string GetBuiltInGraph(const std::string& ContentPath);
 
 /// Object paths of the built-in content classes.
 inline constexpr const char* PawnBlueprintPath = "/Game/Blueprints/BP_TibbetCharacter.BP_TibbetCharacter_C";

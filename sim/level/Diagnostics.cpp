@@ -1,6 +1,7 @@
 #include "sim/level/Diagnostics.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace
 {
@@ -106,4 +107,48 @@ size_t CountDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics, EDiagn
     return static_cast<size_t>(std::count_if(Diagnostics.begin(), Diagnostics.end(),
                                              [Severity](const FLevelDiagnostic& D)
                                              { return D.Severity == Severity; }));
+}
+
+namespace
+{
+size_t EditDistance(const std::string& A, const std::string& B)
+{
+    std::vector<size_t> Row(B.size() + 1);
+    for (size_t J = 0; J <= B.size(); ++J)
+    {
+        Row[J] = J;
+    }
+    for (size_t I = 1; I <= A.size(); ++I)
+    {
+        size_t Diagonal = Row[0];
+        Row[0] = I;
+        for (size_t J = 1; J <= B.size(); ++J)
+        {
+            const size_t Above = Row[J];
+            const bool bSame = std::tolower(static_cast<unsigned char>(A[I - 1])) ==
+                               std::tolower(static_cast<unsigned char>(B[J - 1]));
+            Row[J] = std::min({Row[J] + 1, Row[J - 1] + 1, Diagonal + (bSame ? 0 : 1)});
+            Diagonal = Above;
+        }
+    }
+    return Row[B.size()];
+}
+} // namespace
+
+std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates)
+{
+    // A slip changes a few characters; more than this is another name.
+    const size_t Limit = std::max<size_t>(2, Name.size() / 4);
+    std::string Best;
+    size_t BestDistance = Limit + 1;
+    for (const std::string& Candidate : Candidates)
+    {
+        const size_t Distance = EditDistance(Name, Candidate);
+        if (Distance < BestDistance && Distance < Name.size())
+        {
+            Best = Candidate;
+            BestDistance = Distance;
+        }
+    }
+    return Best;
 }

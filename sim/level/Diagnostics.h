@@ -71,6 +71,10 @@ std::string WithHint(const std::string& Message, const std::string& Hint);
 /// "did you mean \"Goal\"?" for a hint, or "" without a suggestion.
 std::string DidYouMean(const std::string& Suggestion);
 
+/// The name in Candidates nearest to Name by edit distance (letter case aside), if it is near enough to
+/// be a slip; else "".
+std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates);
+
 /// A level reports at most this many findings (and one more that says so); the rest would bury the
 /// first ones.
 inline constexpr size_t MaxLevelDiagnostics = 100;

@@ -7,9 +7,8 @@
 #include "engine/world/ShapeComponents.h"
 #include "engine/world/StaticBoxActor.h"
 #include "sim/content/ContentBehaviors.h"
+#include "sim/spawn/ContentGraph.h"
 #include "sim/spawn/LevelSpawn.h"
-
-#include <set>
 
 namespace
 {
@@ -25,30 +24,29 @@ const FContentDesc* FindContent(const FLevelDesc& Level, const std::string& Path
     return nullptr;
 }
 
-/// How far the principal's content sees: the first sight graph up its chain of content classes, with
-/// the level's setting where it gives one. False when no class on the way has a sight graph.
-bool FindSightRange(const FLevelDesc& Level, std::string ClassPath, float& OutRange)
+/// How far the principal's content sees: the sight graph its class runs, with the settings it runs
+/// with. False when the class runs no sight graph.
+bool FindSightRange(const FLevelDesc& Level, const std::string& ClassPath, float& OutRange)
 {
     const Content::FBehaviorInfo* Sight = Content::FindBehavior(Content::PrincipalSightBehavior);
-    std::set<std::string> Seen;
-    while (Sight && Seen.insert(ClassPath).second)
+    if (!Sight)
     {
-        if (const FContentDesc* Content = FindContent(Level, ClassPath))
-        {
-            if (Content->Behavior == Content::PrincipalSightBehavior)
-            {
-                OutRange = Content::GetSetting(*Sight, Content->Settings, "SightRange");
-                return true;
-            }
-            ClassPath = Content->Parent;
-            continue;
-        }
-        if (ClassPath == Content::PrincipalBlueprintPath)
-        {
-            OutRange = Content::GetSetting(*Sight, nlohmann::json::object(), "SightRange");
-            return true;
-        }
         return false;
+    }
+    if (const FContentDesc* Content = FindContent(Level, ClassPath))
+    {
+        const FContentGraph Graph = ResolveContentGraph(Level, *Content);
+        if (Graph.Behavior != Sight)
+        {
+            return false;
+        }
+        OutRange = Content::GetSetting(*Sight, Graph.Settings, "SightRange");
+        return true;
+    }
+    if (Content::GetBuiltInGraph(ClassPath) == Content::PrincipalSightBehavior)
+    {
+        OutRange = Content::GetSetting(*Sight, nlohmann::json::object(), "SightRange");
+        return true;
     }
     return false;
 }

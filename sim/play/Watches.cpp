@@ -1,5 +1,6 @@
 #include "sim/play/Watches.h"
 
+#include "sim/level/Diagnostics.h"
 #include "sim/play/JsonLine.h"
 
 #include "engine/runtime/ContentRegistry.h"

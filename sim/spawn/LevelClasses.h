@@ -54,9 +54,6 @@ private:
     std::map<std::string, const FContentDesc*> LevelContent;
 };
 
-/// The name in Candidates nearest to Name by edit distance, if it is near enough to be a slip.
-std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates);
-
 /// The reflected properties of Class and its super classes, by name, for suggestions.
 std::vector<std::string> PropertyNames(const UClass* Class);
 

@@ -6,6 +6,7 @@
 #include "engine/runtime/ContentRegistry.h"
 #include "engine/world/World.h"
 #include "sim/content/ContentBehaviors.h"
+#include "sim/spawn/ContentGraph.h"
 #include "sim/spawn/LevelValues.h"
 
 namespace
@@ -231,9 +232,12 @@ void RegisterLevelContent(const FLevelDesc& Level)
             Desc.Defaults.push_back([Path = Content.Path, Default](UObject* Object)
                                     { ApplyContentDefault(Object, Path, Default); });
         }
-        if (!Content.Behavior.empty())
+        // A class without a graph of its own runs its parent's; with settings of its own, a graph of its
+        // own is made from the parent's with them.
+        FContentGraph Graph = ResolveContentGraph(Level, Content);
+        if (!Content.Behavior.empty() || (!Content.Settings.empty() && Graph.Behavior))
         {
-            Desc.MakeScript = [Behavior = Content.Behavior, Settings = Content.Settings]()
+            Desc.MakeScript = [Behavior = std::move(Graph.Name), Settings = std::move(Graph.Settings)]()
             {
                 const Content::FBehaviorInfo* Info = Content::FindBehavior(Behavior);
                 return Info && Info->Make ? Info->Make(Settings) : std::unique_ptr<FClassScript>();

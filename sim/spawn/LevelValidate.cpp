@@ -3,6 +3,7 @@
 #include "engine/gameplay/GameMode.h"
 #include "engine/runtime/ContentRegistry.h"
 #include "sim/content/ContentBehaviors.h"
+#include "sim/level/Diagnostics.h"
 #include "sim/level/LevelReadContext.h"
 #include "sim/spawn/LevelClasses.h"
 #include "sim/spawn/LevelValues.h"

@@ -3,6 +3,7 @@
 #include "engine/object/Class.h"
 #include "engine/runtime/ContentRegistry.h"
 #include "engine/world/Actor.h"
+#include "sim/level/Diagnostics.h"
 #include "sim/level/LevelReadContext.h"
 
 namespace
