@@ -3,6 +3,7 @@
 #include "engine/gameplay/Controller.h"
 #include "engine/gameplay/GameMode.h"
 #include "engine/object/ClassBinder.h"
+#include "engine/object/ReferenceSweep.h"
 #include "engine/runtime/Engine.h"
 #include "engine/world/PrimitiveComponent.h"
 
@@ -258,6 +259,11 @@ bool UWorld::DestroyActor(AActor* Actor, EDestroyCause Cause)
 
 void UWorld::RemovePendingActors()
 {
+    if (PendingDestroy.empty())
+    {
+        return;
+    }
+    ClearReferencesToPendingActors();
     // Index loop: a destructor may not spawn, but EndPlay of one actor may destroy another.
     for (size_t I = 0; I < PendingDestroy.size(); ++I)
     {
@@ -272,6 +278,33 @@ void UWorld::RemovePendingActors()
         DestroyObject(Actor);
     }
     PendingDestroy.clear();
+}
+
+void UWorld::ClearReferencesToPendingActors()
+{
+    FDoomedObjects Doomed;
+    for (const AActor* Actor : PendingDestroy)
+    {
+        Doomed.Add(*Actor);
+    }
+    Doomed.Seal();
+    for (AActor* Actor : Actors)
+    {
+        if (Doomed.Contains(Actor))
+        {
+            continue;
+        }
+        // Reflected on the platform; plain members here.
+        if (Doomed.Contains(Actor->Owner))
+        {
+            Actor->Owner = nullptr;
+        }
+        if (Doomed.Contains(Actor->Instigator))
+        {
+            Actor->Instigator = nullptr;
+        }
+        ClearReferencesToDoomed(*Actor, Doomed);
+    }
 }
 
 void UWorld::RegisterPrimitive(UPrimitiveComponent* Primitive)

@@ -29,7 +29,9 @@ struct FActorSpawnParameters
 /// pawn moves on this frame's input), then every other actor in spawn order, each actor's ticking
 /// components right after it; actors spawned during the frame begin play at once and tick later in
 /// the same frame. Actors destroyed during the frame stop ticking, stay readable, and are removed at
-/// its end.
+/// its end; then the references the other actors hold to them (reflected object references and
+/// elements of reflected arrays of them, owner and instigator, those of components included) are null,
+/// as the platform's garbage collector leaves them. Frames that destroy nothing pay nothing for it.
 class UWorld : public UObject
 {
     DECLARE_CLASS(UWorld, UObject)
@@ -150,6 +152,9 @@ private:
     void EndExpiredLifeSpans();
     void TickActor(AActor& Actor, float DeltaSeconds);
     void RemovePendingActors();
+    /// Nulls every reference of the actors that stay (reflected ones, owner and instigator) to the
+    /// actors about to be removed and to what is inside them.
+    void ClearReferencesToPendingActors();
     void RemovePrimitivesOf(const AActor* Actor);
     void BeginPlayFor(AActor& Actor);
     /// The bodies a sweep from Start to End that reaches Reach (cm, per axis) around its path may

@@ -159,10 +159,17 @@ FVector APrincipalCharacter::Truncate(FVector v, float max)
 
 APathWaypoint* APrincipalCharacter::TakeNextWaypoint()
 {
-    // Keeps the storage: the route shrinks every few seconds and must not reallocate each time.
-    APathWaypoint* Next = ShortestPath.Pop(false);
-    TargetLocation = Next->GetActorLocation();
-    return Next;
+    // A waypoint destroyed since the search left null in the route: it is skipped.
+    while (ShortestPath.Num() > 0)
+    {
+        // Keeps the storage: the route shrinks every few seconds and must not reallocate each time.
+        if (APathWaypoint* Next = ShortestPath.Pop(false))
+        {
+            TargetLocation = Next->GetActorLocation();
+            return Next;
+        }
+    }
+    return nullptr;
 }
 
 void APrincipalCharacter::AdvanceAlongRoute()
@@ -171,8 +178,12 @@ void APrincipalCharacter::AdvanceAlongRoute()
     {
         return;
     }
-    TempGoal = TakeNextWaypoint();
-    TimeToIdle = PrincipalIdleTime;
+    // A route of destroyed waypoints only runs out: the principal keeps what it was heading for.
+    if (APathWaypoint* Next = TakeNextWaypoint())
+    {
+        TempGoal = Next;
+        TimeToIdle = PrincipalIdleTime;
+    }
 }
 
 void APrincipalCharacter::RunIdleStep(float DeltaSeconds)

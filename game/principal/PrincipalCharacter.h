@@ -119,7 +119,8 @@ class APrincipalCharacter : public ACharacter
     /// The current search's discoveries, Start first, in discovery order; the order breaks ties.
     UPROPERTY()
     TArray<APathWaypoint*> CheckedNodes;
-    /// The route as a stack: the last element is the next waypoint.
+    /// The route as a stack: the last element is the next waypoint. A waypoint destroyed during play
+    /// leaves null in its place, which the route step and the wander state pass over.
     UPROPERTY()
     TArray<APathWaypoint*> ShortestPath;
 
@@ -138,7 +139,8 @@ private:
     bool LeadsBackToStart(APathWaypoint* EndNode) const;
 
     // The per-frame step.
-    /// Removes the route's last waypoint and makes its location the target.
+    /// Removes the route's last waypoint and makes its location the target; null elements (waypoints
+    /// destroyed since the search) are removed on the way. Null, with the target kept, when none is left.
     APathWaypoint* TakeNextWaypoint();
     void AdvanceAlongRoute();
     void RunIdleStep(float DeltaSeconds);

@@ -5,6 +5,23 @@
 #include "game/principal/PrincipalCharacter.h"
 #include "game/principal/PrincipalStateMachine.h"
 
+namespace
+{
+/// The next waypoint of a route: its last element that is not null (a waypoint destroyed since the
+/// search leaves null). Null when there is none.
+APathWaypoint* LastWaypointOf(const TArray<APathWaypoint*>& Route)
+{
+    for (int32 Index = Route.Num() - 1; Index >= 0; --Index)
+    {
+        if (Route[Index])
+        {
+            return Route[Index];
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 FWanderState* FWanderState::Instance()
 {
     static FWanderState Shared;
@@ -32,11 +49,13 @@ void FWanderState::Execute(APrincipalCharacter* Owner)
     }
 
     // The tick removes the waypoint once it is reached; here the principal only looks at it.
-    if (APrincipalCharacter::IsInArrivalSquare(Location, Owner->TargetLocation) &&
-        Owner->ShortestPath.Num() > 0)
+    if (APrincipalCharacter::IsInArrivalSquare(Location, Owner->TargetLocation))
     {
-        Owner->TempGoal = Owner->ShortestPath.Last();
-        Owner->TargetLocation = Owner->TempGoal->GetActorLocation();
+        if (APathWaypoint* Next = LastWaypointOf(Owner->ShortestPath))
+        {
+            Owner->TempGoal = Next;
+            Owner->TargetLocation = Next->GetActorLocation();
+        }
     }
 
     if (Owner->SeesPlayer && Owner->StateMachine)
