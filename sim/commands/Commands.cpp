@@ -7,6 +7,7 @@
 #include "sim/commands/PlayCommand.h"
 #include "sim/commands/ReplayCommand.h"
 #include "sim/content/ContentBehaviors.h"
+#include "sim/io/DescriptorStreamBuf.h"
 #include "sim/level/Diagnostics.h"
 #include "sim/spawn/LevelClasses.h"
 
@@ -14,7 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -128,7 +132,20 @@ int RunClasses(bool bJson, std::ostream& Out)
 
 int Skarnet::RunCommandLine(int argc, char** argv)
 {
-    return RunCommandLine(argc, argv, std::cout, std::cerr);
+    // A closed pipe is a write error to report, not a signal that ends the process unheard.
+    std::signal(SIGPIPE, SIG_IGN);
+    FDescriptorStreamBuf StandardOutput(STDOUT_FILENO);
+    std::streambuf* const Previous = std::cout.rdbuf(&StandardOutput);
+    const int Code = RunCommandLine(argc, argv, std::cout, std::cerr);
+    std::cout.flush();
+    std::cout.rdbuf(Previous);
+    if (StandardOutput.GetError() == 0)
+    {
+        return Code;
+    }
+    std::cerr << "skarnet: cannot write to standard output: " << std::strerror(StandardOutput.GetError())
+              << '\n';
+    return ExitIoError;
 }
 
 int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostream& Err)

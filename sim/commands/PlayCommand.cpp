@@ -2,6 +2,7 @@
 
 #include "sim/commands/Commands.h"
 #include "sim/content/InputSettings.h"
+#include "sim/io/FileIdentity.h"
 #include "sim/play/PlaySession.h"
 
 #include <CLI/CLI.hpp>
@@ -35,9 +36,60 @@ level with a check error instead.
 Exit codes: 0 played; 1 the trace would hold a number that is not finite (play
 stops, nothing is written); 64 wrong command line; 65 the level is not valid
 (or, with --strict, `skarnet check` finds an error); 66 the level file cannot
-be read; 73 the trace or the drawing cannot be written.
+be read; 73 the trace or the drawing cannot be written; 74 standard output
+cannot be written. --trace and --svg must name files other than the level and
+each other; a device, FIFO or terminal is written in place.
 
 )text";
+
+struct FOutputOption
+{
+    const char* Option;
+    const std::string* Path;
+};
+
+/// "" when every output can be written without losing anything: none is given empty, none is the level
+/// being played, no two would replace one file (compared as files, not as spellings). Else the fault.
+std::string FindOutputFault(CLI::App& Play, const FPlayOptions& Options)
+{
+    const FOutputOption Outputs[] = {{"--trace", &Options.TracePath}, {"--svg", &Options.SvgPath}};
+    FFileIdentity Level;
+    const bool bLevel = !Options.LevelPath.empty() && IdentifyFile(Options.LevelPath, Level) && Level.bExists;
+    std::vector<std::pair<const FOutputOption*, FFileIdentity>> Seen;
+    for (const FOutputOption& Output : Outputs)
+    {
+        if (Play.count(Output.Option) == 0)
+        {
+            continue;
+        }
+        if (Output.Path->empty())
+        {
+            return std::string(Output.Option) + " needs a file name, found \"\"";
+        }
+        FFileIdentity Target;
+        if (*Output.Path == StandardOutputPath || !IdentifyFile(*Output.Path, Target))
+        {
+            // Standard output is checked above; a file that cannot be looked at, opening it explains.
+            continue;
+        }
+        if (bLevel && IsSameFile(Target, Level))
+        {
+            return std::string(Output.Option) + " " + *Output.Path + " is the level being played (" +
+                   Options.LevelPath + "): writing it would replace the level; nothing played";
+        }
+        for (const auto& [Earlier, Identity] : Seen)
+        {
+            // Two writes into one device or FIFO lose nothing; two replacements of one file do.
+            if (Target.bRegular && IsSameFile(Target, Identity))
+            {
+                return std::string(Earlier->Option) + " " + *Earlier->Path + " and " + Output.Option + " " +
+                       *Output.Path + " are one file: one would replace the other; nothing played";
+            }
+        }
+        Seen.push_back({&Output, Target});
+    }
+    return std::string();
+}
 
 std::string FiniteAtLeast(const std::string& Text, double Min, bool bStrict)
 {
@@ -159,5 +211,10 @@ int Skarnet::RunPlayCommand(CLI::App& Play, FPlayCommandLine& Line, std::ostream
     Options.bColor =
         ShouldUseColor(Line.Color, bShownOnTerminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
     Options.bProgress = &Err == &std::cerr && isatty(STDERR_FILENO);
+    if (const std::string Fault = FindOutputFault(Play, Options); !Fault.empty())
+    {
+        Err << "skarnet: " << Fault << '\n';
+        return ExitUsage;
+    }
     return RunPlay(Options, Out, Err);
 }

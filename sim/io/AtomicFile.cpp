@@ -1,6 +1,10 @@
 #include "sim/io/AtomicFile.h"
 
+#include "sim/io/FileIdentity.h"
+
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +20,87 @@ constexpr size_t BufferSize = 1 << 16;
 /// Names tried for the temporary file before giving up; each clash means a leftover from a crashed
 /// run with our process id or another writer of the same target in this process.
 constexpr int MaxNameAttempts = 100;
+
+// The temporary files a signal must remove, in a table the handler reads without allocating or
+// locking: a slot is filled, then marked in use; the handler only unlinks the marked ones and then
+// ends the process with the signal's default action.
+
+/// Temporary files open at once beyond which new ones go without cleanup on a signal.
+constexpr int MaxCleanupSlots = 8;
+constexpr size_t MaxCleanupPath = 4096;
+
+struct FCleanupSlot
+{
+    volatile std::sig_atomic_t bInUse = 0;
+    char Path[MaxCleanupPath] = {};
+};
+FCleanupSlot CleanupSlots[MaxCleanupSlots];
+
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTemporaryFilesAndDie(int Signal)
+{
+    for (FCleanupSlot& Slot : CleanupSlots)
+    {
+        if (Slot.bInUse)
+        {
+            unlink(Slot.Path);
+        }
+    }
+    // The handler was installed to run once: the signal, raised again, ends the process.
+    raise(Signal);
+}
+
+/// Arms the handler for each cleanup signal whose action is the default. Run at every claim: the
+/// handler disarms itself when it runs, and ignored signals (nohup) or others' handlers are kept.
+void ArmSignalCleanup()
+{
+    for (const int Signal : CleanupSignals)
+    {
+        struct sigaction Current = {};
+        if (sigaction(Signal, nullptr, &Current) != 0 || Current.sa_handler != SIG_DFL)
+        {
+            continue;
+        }
+        struct sigaction Cleanup = {};
+        Cleanup.sa_handler = &RemoveTemporaryFilesAndDie;
+        sigemptyset(&Cleanup.sa_mask);
+        Cleanup.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(Signal, &Cleanup, nullptr);
+    }
+}
+
+/// A slot holding Path, or -1 when the table is full or Path too long.
+int ClaimCleanupSlot(const std::string& Path)
+{
+    ArmSignalCleanup();
+    if (Path.size() >= MaxCleanupPath)
+    {
+        return -1;
+    }
+    for (int Index = 0; Index < MaxCleanupSlots; ++Index)
+    {
+        FCleanupSlot& Slot = CleanupSlots[Index];
+        if (!Slot.bInUse)
+        {
+            std::memcpy(Slot.Path, Path.c_str(), Path.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            Slot.bInUse = 1;
+            return Index;
+        }
+    }
+    return -1;
+}
+
+void ReleaseCleanupSlot(int& Index)
+{
+    if (Index >= 0)
+    {
+        CleanupSlots[Index].bInUse = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+    Index = -1;
+}
 
 std::string Reason(std::string_view What, const std::string& Path, int Error)
 {
@@ -74,13 +159,26 @@ bool FAtomicFileWriter::Open(const std::string& Path, std::string& OutError)
         OutError = Reason("cannot write", Path, EISDIR);
         return false;
     }
+    if (bExists && !S_ISREG(Existing.st_mode))
+    {
+        return OpenInPlace(Path, OutError);
+    }
+    // The temporary file goes next to the file a link leads to, so that the rename replaces that file.
+    const std::string Replaced = FollowSymlinks(Path);
     for (int Attempt = 0; Attempt < MaxNameAttempts; ++Attempt)
     {
-        std::string Candidate = TemporaryName(Path, Attempt);
+        std::string Candidate = TemporaryName(Replaced, Attempt);
+        // Claimed before the file exists: a signal between the two unlinks nothing of anyone's.
+        CleanupSlot = ClaimCleanupSlot(Candidate);
         Descriptor = open(Candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Descriptor < 0)
+        {
+            ReleaseCleanupSlot(CleanupSlot);
+        }
         if (Descriptor >= 0)
         {
             TargetPath = Path;
+            ReplacedPath = Replaced;
             TemporaryPath = std::move(Candidate);
             if (bExists)
             {
@@ -97,6 +195,20 @@ bool FAtomicFileWriter::Open(const std::string& Path, std::string& OutError)
     }
     OutError = Reason("cannot create a temporary file next to", Path, EEXIST);
     return false;
+}
+
+bool FAtomicFileWriter::OpenInPlace(const std::string& Path, std::string& OutError)
+{
+    // No O_TRUNC: a device or a FIFO has nothing to truncate, and a terminal must not be reset.
+    Descriptor = open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (Descriptor < 0)
+    {
+        OutError = Reason("cannot write", Path, errno);
+        return false;
+    }
+    TargetPath = Path;
+    bInPlace = true;
+    return true;
 }
 
 bool FAtomicFileWriter::Write(std::string_view Bytes)
@@ -135,8 +247,8 @@ bool FAtomicFileWriter::WriteAll(std::string_view Bytes)
         }
         if (Count < 0)
         {
-            WriteError = Reason("cannot write", TargetPath, errno) + " (writing temporary file '" +
-                         TemporaryPath + "')";
+            WriteError = Reason("cannot write", TargetPath, errno) +
+                         (bInPlace ? std::string() : " (writing temporary file '" + TemporaryPath + "')");
             return false;
         }
         Bytes.remove_prefix(static_cast<size_t>(Count));
@@ -155,6 +267,18 @@ bool FAtomicFileWriter::Commit(std::string& OutError)
     {
         return FailCommit(WriteError, OutError);
     }
+    if (bInPlace)
+    {
+        // Nothing to sync or rename: what was written is there.
+        const int Closed = close(Descriptor);
+        Descriptor = -1;
+        if (Closed != 0)
+        {
+            return FailCommit(Reason("cannot write", TargetPath, errno), OutError);
+        }
+        Discard();
+        return true;
+    }
     if (fsync(Descriptor) != 0)
     {
         return FailCommit(Reason("cannot flush to disk", TargetPath, errno), OutError);
@@ -165,12 +289,14 @@ bool FAtomicFileWriter::Commit(std::string& OutError)
     {
         return FailCommit(Reason("cannot write", TargetPath, errno), OutError);
     }
-    if (rename(TemporaryPath.c_str(), TargetPath.c_str()) != 0)
+    if (rename(TemporaryPath.c_str(), ReplacedPath.c_str()) != 0)
     {
         return FailCommit(Reason("cannot replace", TargetPath, errno), OutError);
     }
+    // Renamed: nothing is left for a signal to remove.
+    ReleaseCleanupSlot(CleanupSlot);
     TemporaryPath.clear();
-    SyncDirectoryOf(TargetPath);
+    SyncDirectoryOf(ReplacedPath);
     Discard();
     return true;
 }
@@ -194,7 +320,10 @@ void FAtomicFileWriter::Discard()
         unlink(TemporaryPath.c_str());
         TemporaryPath.clear();
     }
+    ReleaseCleanupSlot(CleanupSlot);
     TargetPath.clear();
+    ReplacedPath.clear();
+    bInPlace = false;
     Pending.clear();
     WriteError.clear();
 }

@@ -6,7 +6,14 @@
 // removes the temporary file.
 //
 // The target's permission bits are kept when it already exists; a new file gets 0666 less the umask.
-// A symbolic link at the target is replaced by the new file, not followed.
+// A symbolic link at the target is followed: the file it leads to is replaced, the link stays.
+//
+// A target that exists and is not a regular file (a device such as /dev/null, a FIFO, a terminal) is
+// written in place, never replaced: there is nothing to rename over it, and a write error there is
+// reported as for a file.
+//
+// SIGINT, SIGTERM and SIGHUP (unless ignored or handled by someone else when a writer opens)
+// remove every temporary file still open before the process ends with that signal.
 
 #include <string>
 #include <string_view>
@@ -43,6 +50,8 @@ public:
     void Discard();
 
     bool IsOpen() const { return Descriptor >= 0; }
+    /// Writing straight into a target that is not a regular file.
+    bool IsInPlace() const { return bInPlace; }
 
     /// Writes what is buffered to the temporary file, so that what was written so far can be read
     /// there (the page's download of a run still going on). False once a write has failed.
@@ -50,13 +59,20 @@ public:
     const std::string& GetTemporaryPath() const { return TemporaryPath; }
 
 private:
+    bool OpenInPlace(const std::string& Path, std::string& OutError);
     bool Flush();
     bool WriteAll(std::string_view Bytes);
     bool FailCommit(std::string Message, std::string& OutError);
 
+    /// The path as given, for messages.
     std::string TargetPath;
+    /// Where the file is replaced: TargetPath with its symbolic links followed.
+    std::string ReplacedPath;
     std::string TemporaryPath;
+    /// The slot of TemporaryPath in the table the signal handler cleans; -1 without one.
+    int CleanupSlot = -1;
     int Descriptor = -1;
+    bool bInPlace = false;
     std::string Pending;
     /// The first write failure, reported by Commit.
     std::string WriteError;

@@ -18,5 +18,7 @@ enum EExitCode : int
     ExitNoInput = 66,
     /// An output file cannot be written.
     ExitCantCreate = 73,
+    /// Standard output cannot be written (a full disk, a closed pipe).
+    ExitIoError = 74,
 };
 } // namespace Skarnet

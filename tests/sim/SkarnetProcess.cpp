@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -33,6 +34,11 @@ void ApplyEnvironment(const std::vector<std::string>& Environment)
 [[noreturn]] void ExecChild(const std::vector<std::string>& Args, const FSkarnetRunOptions& Options)
 {
     ApplyEnvironment(Options.Environment);
+    // As a program started from a shell finds them, whatever the test runner did with its own.
+    for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    {
+        signal(Signal, SIG_DFL);
+    }
     if (Options.FileSizeLimit > 0)
     {
         const rlimit Limit{static_cast<rlim_t>(Options.FileSizeLimit),
@@ -103,12 +109,39 @@ FSkarnetRun RunSkarnet(const std::vector<std::string>& Args, const FSkarnetRunOp
         Child = forkpty(&Terminal, nullptr, nullptr, nullptr);
         OutRead = Terminal;
     }
+    else if (!Options.StdoutPath.empty())
+    {
+        const int OutFile = open(Options.StdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
+        if (OutFile < 0)
+        {
+            return {};
+        }
+        Child = fork();
+        if (Child == 0)
+        {
+            dup2(OutFile, STDOUT_FILENO);
+        }
+        close(OutFile);
+        // Nothing to read: an empty pipe at its end already.
+        int Empty[2];
+        if (Child != 0 && pipe(Empty) == 0)
+        {
+            close(Empty[1]);
+            OutRead = Empty[0];
+        }
+    }
     else
     {
         int OutPipe[2];
         if (pipe(OutPipe) != 0)
         {
             return {};
+        }
+        if (Options.bStdoutClosedPipe)
+        {
+            // Closed before the child exists: its first write already finds no reader.
+            close(OutPipe[0]);
+            OutPipe[0] = open("/dev/null", O_RDONLY | O_CLOEXEC);
         }
         Child = fork();
         if (Child == 0)
@@ -134,6 +167,10 @@ FSkarnetRun RunSkarnet(const std::vector<std::string>& Args, const FSkarnetRunOp
         ExecChild(Args, Options);
     }
     close(ErrPipe[1]);
+    if (Options.WhileRunning)
+    {
+        Options.WhileRunning(Child);
+    }
     FSkarnetRun Run;
     Drain(OutRead, ErrPipe[0], Run.Out, Run.Err);
     int Status = 0;

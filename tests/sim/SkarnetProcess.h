@@ -2,6 +2,7 @@
 
 // Runs the skarnet program as a separate process, as a player would, and collects what it said.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,17 @@ struct FSkarnetRunOptions
     bool bTerminalErr = false;
     /// Largest file the child may write, in bytes; 0 for no limit. Beyond it writes fail with EFBIG.
     long FileSizeLimit = 0;
+    /// Standard output goes to this file (opened for writing, "/dev/full" for a full disk) instead of
+    /// a pipe; Out stays empty.
+    std::string StdoutPath;
+    /// Standard output is a pipe whose reading end is already closed.
+    bool bStdoutClosedPipe = false;
+    /// Called with the child's process id while it runs (standard output and error are drained only
+    /// after it returns: keep the child's output small, or send it to StdoutPath).
+    std::function<void(int Pid)> WhileRunning;
 };
 
+/// ExitCode is 128 + the signal's number when a signal ended the child, as a shell reports it.
 FSkarnetRun RunSkarnet(const std::vector<std::string>& Args, const FSkarnetRunOptions& Options = {});
 
 /// A fresh directory under the system's temporary directory, removed with everything in it on
