@@ -24,10 +24,11 @@
 //        "rotation": [0, 0, 0],              optional: pitch, yaw, roll in degrees
 //        "properties": {"NearbyNodes": ["B"]}}               optional
 //     ],
-//     "script": [                            scripted input and property changes; optional
+//     "script": [                            scripted input, property changes, destructions; optional
 //       {"at": 1.0, "until": 3.0, "axis": "MoveForward", "value": 1.0},
 //       {"at": 4.0, "press": "Throw"}, {"at": 4.5, "release": "Throw"},
-//       {"at": 5.0, "actor": "P1", "set": "SeesPlayer", "value": true}
+//       {"at": 5.0, "actor": "P1", "set": "SeesPlayer", "value": true},
+//       {"at": 6.0, "destroy": "W3"}
 //     ]
 //   }
 // Times are game seconds, >= 0; an axis entry's "until" is not before its "at". Every number must
@@ -123,6 +124,18 @@ struct FPropertyScript
     FLevelSourceRef Where;
 };
 
+/// {"at": 5.0, "destroy": "W3"}: the actor leaves the world at the start of the first frame starting
+/// at or after the time, after that frame's property changes. References to it become null.
+struct FDestroyScript
+{
+    float Time = 0.0f;
+    /// A placed actor's name or "player".
+    std::string Actor;
+    /// The "destroy" value.
+    FLevelSourceRef ActorWhere;
+    FLevelSourceRef Where;
+};
+
 struct FLevelDesc
 {
     /// As given on the command line, for messages.
@@ -138,6 +151,7 @@ struct FLevelDesc
     std::vector<FAxisScript> Axes;
     std::vector<FActionScript> Actions;
     std::vector<FPropertyScript> PropertyChanges;
+    std::vector<FDestroyScript> Destructions;
     /// The text as parsed, for the place of any value inside a property value (an array's element).
     std::shared_ptr<const FJsonDocument> Document;
 

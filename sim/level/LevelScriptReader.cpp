@@ -3,8 +3,8 @@
 namespace
 {
 constexpr const char* EntryForms =
-    "one of {\"at\", \"until\", \"axis\", \"value\"}, {\"at\", \"press\"}, {\"at\", \"release\"} or "
-    "{\"at\", \"actor\", \"set\", \"value\"}";
+    "one of {\"at\", \"until\", \"axis\", \"value\"}, {\"at\", \"press\"}, {\"at\", \"release\"}, "
+    "{\"at\", \"actor\", \"set\", \"value\"} or {\"at\", \"destroy\"}";
 
 enum class EScriptForm
 {
@@ -13,6 +13,7 @@ enum class EScriptForm
     Press,
     Release,
     Set,
+    Destroy,
 };
 
 /// The form an entry's keys name; Unknown when they name none or more than one.
@@ -23,7 +24,8 @@ EScriptForm FormOf(const nlohmann::json& Entry)
     const std::pair<const char*, EScriptForm> Markers[] = {{"axis", EScriptForm::Axis},
                                                            {"press", EScriptForm::Press},
                                                            {"release", EScriptForm::Release},
-                                                           {"set", EScriptForm::Set}};
+                                                           {"set", EScriptForm::Set},
+                                                           {"destroy", EScriptForm::Destroy}};
     for (const auto& [Key, Marked] : Markers)
     {
         if (Entry.contains(Key))
@@ -59,6 +61,9 @@ public:
             return;
         case EScriptForm::Set:
             ReadSet(Entry, Pointer);
+            return;
+        case EScriptForm::Destroy:
+            ReadDestroy(Entry, Pointer);
             return;
         case EScriptForm::Unknown:
             Context.Fault(Pointer, "found a script entry with " + KeysOf(Entry) + ", expected " + EntryForms);
@@ -149,6 +154,18 @@ private:
         }
         Context.SetActor("");
         Level.PropertyChanges.push_back(std::move(Change));
+    }
+
+    void ReadDestroy(const nlohmann::json& Entry, const std::string& Pointer)
+    {
+        Context.CheckKeys(Entry, Pointer, {"at", "destroy"});
+        FDestroyScript Destruction;
+        Destruction.Where = Context.Ref(Pointer);
+        Destruction.ActorWhere = Context.Ref(JsonPointerAppend(Pointer, "destroy"));
+        ReadAt(Entry, Pointer, Destruction.Time);
+        Context.ReadName(Entry.at("destroy"), Destruction.ActorWhere.Pointer,
+                         "the name of the actor to destroy (a non-empty string)", Destruction.Actor);
+        Level.Destructions.push_back(std::move(Destruction));
     }
 
     FLevelReadContext& Context;

@@ -52,6 +52,7 @@ FPlaySession::~FPlaySession()
     if (Spawned.World)
     {
         Spawned.World->RemoveListener(Observer.get());
+        Spawned.World->RemoveListener(Tracker.get());
         DestroyObject(Spawned.World);
     }
 }
@@ -154,6 +155,8 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     {
         WriteTraceHeader(*Trace, Level, Spawned, FramesToPlay, Step, SampleEvery, Watches);
     }
+    Tracker = std::make_unique<FSpawnedLevelTracker>(Spawned);
+    World->AddListener(Tracker.get());
     Schedule();
     return Skarnet::ExitOk;
 }
@@ -249,6 +252,12 @@ void FPlaySession::Schedule()
     {
         PropertyChanges.push_back({FirstFrameAtOrAfter(Change.Time), &Change});
     }
+    for (const FDestroyScript& Destruction : Level.Destructions)
+    {
+        Destructions.push_back({FirstFrameAtOrAfter(Destruction.Time), &Destruction});
+    }
+    std::stable_sort(Destructions.begin(), Destructions.end(),
+                     [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
     // Same frame: in the order the script lists them (actions likewise).
     std::stable_sort(PropertyChanges.begin(), PropertyChanges.end(),
                      [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
@@ -371,7 +380,30 @@ bool FPlaySession::ApplyScript()
             return false;
         }
     }
+    ApplyDestructions();
     return true;
+}
+
+void FPlaySession::ApplyDestructions()
+{
+    for (; NextDestruction < Destructions.size() && Destructions[NextDestruction].Frame <= Frame;
+         ++NextDestruction)
+    {
+        const FDestroyScript& Destruction = *Destructions[NextDestruction].Destruction;
+        const auto It = Spawned.ActorsByName.find(Destruction.Actor);
+        if (It == Spawned.ActorsByName.end())
+        {
+            // Gone already (a bomb that burst, an earlier entry): there is nothing left to destroy.
+            FDiagnosticSink Note(Level.File);
+            Note.Add(EDiagnosticSeverity::Warning, Destruction.ActorWhere, Destruction.Actor,
+                     "found no actor \"" + Destruction.Actor + "\" left to destroy at frame " +
+                         std::to_string(Frame) + ", expected one still in the world");
+            PrintDiagnostics(Note.Sorted());
+            continue;
+        }
+        // Between frames: the world removes it at once and clears every reference to it.
+        It->second->Destroy();
+    }
 }
 
 bool FPlaySession::StepFrame()

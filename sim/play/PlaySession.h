@@ -86,6 +86,11 @@ private:
         int64 Frame;
         const FPropertyScript* Change;
     };
+    struct FScheduledDestruction
+    {
+        int64 Frame;
+        const FDestroyScript* Destruction;
+    };
 
     int Prepare(FLevelReadResult Read);
     /// The checks `skarnet check` makes, as play treats them: 0, or the exit code to stop with.
@@ -97,6 +102,7 @@ private:
     int64 FirstFrameAtOrAfter(float Seconds) const;
     float FrameStartSeconds(int64 InFrame) const;
     bool ApplyScript();
+    void ApplyDestructions();
     void PrintSummary();
     /// The progress line on standard error: drawn over itself, and cleared before anything else is
     /// printed, so that it never shares a line with a message.
@@ -128,8 +134,12 @@ private:
     std::vector<FScheduledAction> Actions;
     std::vector<FScheduledAxis> Axes;
     std::vector<FScheduledProperty> PropertyChanges;
+    std::vector<FScheduledDestruction> Destructions;
     size_t NextAction = 0;
     size_t NextPropertyChange = 0;
+    size_t NextDestruction = 0;
+    /// Keeps Spawned's names to the actors still in the world.
+    std::unique_ptr<FSpawnedLevelTracker> Tracker;
     /// The scripted axes' names, each with its value this frame.
     std::vector<std::pair<FName, float>> AxisValues;
     bool bScriptFailed = false;

@@ -308,3 +308,14 @@ bool SetPropertyFromLevelValue(AActor* Actor, const FPropertyValueDesc& Value, c
     return WriteValue(*Property, Property->ContainerPtrToValuePtr(Actor), Value.Value, FSpawnedNames(&Level),
                       OutError);
 }
+
+void FSpawnedLevelTracker::OnActorDestroyed(AActor& Actor, EDestroyCause)
+{
+    const auto It = Level.NamesByActor.find(&Actor);
+    if (It == Level.NamesByActor.end())
+    {
+        return;
+    }
+    Level.ActorsByName.erase(It->second);
+    Level.NamesByActor.erase(It);
+}

@@ -7,6 +7,8 @@
 
 #include "sim/level/LevelDesc.h"
 
+#include "engine/world/World.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +47,18 @@ struct FSpawnedLevel
     /// Placed actors' values that name "player". The pawn is spawned when the match starts, after
     /// SpawnLevel; until BindPlayerPawn sets them, those references (or array entries) are null.
     std::vector<FPendingPlayerValue> PlayerValues;
+};
+
+/// Forgets each actor of a spawned level as the world destroys it, so that the names lead only to
+/// actors still in the world. Add it to the world's listeners for as long as the level plays.
+class FSpawnedLevelTracker : public UWorld::FListener
+{
+public:
+    explicit FSpawnedLevelTracker(FSpawnedLevel& InLevel) : Level(InLevel) {}
+    void OnActorDestroyed(AActor& Actor, EDestroyCause Cause) override;
+
+private:
+    FSpawnedLevel& Level;
 };
 
 /// Spawns the game mode and every actor, sets their properties, and logs the player in. Play has not

@@ -46,6 +46,10 @@ public:
         {
             ValidateChange(Change);
         }
+        for (const FDestroyScript& Destruction : Level.Destructions)
+        {
+            FindScriptedActor(Destruction.Actor, Destruction.ActorWhere, " to destroy");
+        }
     }
 
 private:
@@ -145,25 +149,34 @@ private:
         }
     }
 
+    /// The class of the actor a script entry names, or nullptr (reported) when there is no such actor.
+    /// Purpose ends the expected text: "" or " to destroy".
+    const FLevelClass* FindScriptedActor(const std::string& Actor, const FLevelSourceRef& Where,
+                                         const char* Purpose)
+    {
+        const auto It = ActorClasses.find(Actor);
+        if (It != ActorClasses.end())
+        {
+            return &It->second;
+        }
+        std::vector<std::string> Names;
+        for (const auto& [Name, Class] : ActorClasses)
+        {
+            Names.push_back(Name);
+        }
+        Sink.Error(Where, "",
+                   "found " + Quoted(Actor) + ", expected the name of an actor of the level or \"player\"" +
+                       Purpose,
+                   DidYouMean(NearestName(Actor, Names)));
+        return nullptr;
+    }
+
     void ValidateChange(const FPropertyScript& Change)
     {
-        const auto It = ActorClasses.find(Change.Actor);
-        if (It == ActorClasses.end())
+        const FLevelClass* Class = FindScriptedActor(Change.Actor, Change.ActorWhere, "");
+        if (Class && Class->IsValid())
         {
-            std::vector<std::string> Names;
-            for (const auto& [Name, Class] : ActorClasses)
-            {
-                Names.push_back(Name);
-            }
-            Sink.Error(Change.ActorWhere, "",
-                       "found " + Quoted(Change.Actor) +
-                           ", expected the name of an actor of the level or \"player\"",
-                       DidYouMean(NearestName(Change.Actor, Names)));
-            return;
-        }
-        if (It->second.IsValid())
-        {
-            ValidateProperty(It->second, Change.Property, ELevelValueUse::Script, Change.Actor);
+            ValidateProperty(*Class, Change.Property, ELevelValueUse::Script, Change.Actor);
         }
     }
 
