@@ -80,9 +80,10 @@ TEST_F(DestroyedActorsTest, ARouteWaypointDestroyedOnTheWayIsPassedOver)
         {
             if (!bDestroyed && (Here() - W[1]->GetActorLocation()).Size2D() < Case.NearW1)
             {
+                const FName DoomedName = Doomed->GetName();
                 ASSERT_TRUE(World->DestroyActor(Doomed));
                 bDestroyed = true;
-                EXPECT_EQ(World->FindActorByName(Doomed->GetName()), nullptr);
+                EXPECT_EQ(World->FindActorByName(DoomedName), nullptr) << "removed at once, between frames";
                 Doomed = nullptr;
                 W[Case.Destroyed] = nullptr;
             }
