@@ -49,6 +49,9 @@ namespace
 {
 /// Movement directions shorter than this, squared, are passed on as they are. [bits 0x322BCC77]
 constexpr float NormaliseThreshold = 1e-8f;
+/// 2^-96: brings the largest float (3.4e38) down to 4.3e9, whose square a float holds. Components
+/// below 1e-16 become subnormal or zero, nothing beside the 1.8e19 that made the square overflow.
+constexpr float LargeForceScale = 0x1p-96f;
 
 void ShowTickMessage(const FString& Text)
 {
@@ -225,17 +228,27 @@ FVector APrincipalCharacter::SteeringDirection()
 
     FVector Force = Steering->CalcForce();
     Force.Z = 0.0f;
-    const float SquareSum = Force.X * Force.X + Force.Y * Force.Y;
-    if (SquareSum > NormaliseThreshold)
+    // Whatever the steering made of unusual settings, the character is never fed a non-number; a force
+    // that is not finite has no direction.
+    if (!FMath::IsFinite(Force.X) || !FMath::IsFinite(Force.Y))
+    {
+        return FVector::ZeroVector;
+    }
+    float SquareSum = Force.X * Force.X + Force.Y * Force.Y;
+    const bool bOverflows = !FMath::IsFinite(SquareSum);
+    if (bOverflows)
+    {
+        // A finite force of length 1.8e19 or more: scaled by a power of two, which keeps its direction
+        // exactly, it squares without overflow, and it is far above the threshold all the same.
+        Force.X *= LargeForceScale;
+        Force.Y *= LargeForceScale;
+        SquareSum = Force.X * Force.X + Force.Y * Force.Y;
+    }
+    if (bOverflows || SquareSum > NormaliseThreshold)
     {
         const float Scale = FMath::InvSqrt(SquareSum);
         Force.X *= Scale;
         Force.Y *= Scale;
-    }
-    // Whatever the steering made of unusual settings, the character is never fed a non-number.
-    if (Force.ContainsNaN())
-    {
-        return FVector::ZeroVector;
     }
     return Force;
 }

@@ -8,6 +8,7 @@
 #include "sim/spawn/ContentGraph.h"
 #include "sim/spawn/LevelSpawn.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string_view>
@@ -16,6 +17,9 @@
 namespace
 {
 using ESeverity = FLevelDiagnostic::ESeverity;
+
+/// sqrt(FLT_MAX), rounded down: a number of this size or more squares to infinity in a float.
+constexpr double LargestSquarable = 1.8446743e19;
 
 /// What a principal without a route does: its target is still the zero vector it starts with.
 constexpr const char* StandsAtOrigin = "it walks to the world's origin and stands there";
@@ -80,9 +84,69 @@ public:
                 CheckPrincipal(Actor);
             }
         }
+        CheckLargeNumbers();
     }
 
 private:
+    /// Every number the level gives an actor, a class's defaults or a scripted change.
+    void CheckLargeNumbers()
+    {
+        for (const FActorDesc& Actor : Level.Actors)
+        {
+            const float Location[] = {Actor.Location.X, Actor.Location.Y, Actor.Location.Z};
+            for (size_t Index = 0; Index < 3; ++Index)
+            {
+                WarnIfLarge(Location[Index],
+                            Level.PlaceOf(JsonPointerAppend(Actor.LocationWhere.Pointer, Index)), Actor.Name);
+            }
+            for (const FPropertyValueDesc& Property : Actor.Properties)
+            {
+                CheckLargeNumbers(Property.Value, Property.Where.Pointer, Actor.Name);
+            }
+        }
+        for (const FContentDesc& Content : Level.Content)
+        {
+            for (const FPropertyValueDesc& Default : Content.Defaults)
+            {
+                CheckLargeNumbers(Default.Value, Default.Where.Pointer, "");
+            }
+        }
+        for (const FPropertyScript& Change : Level.PropertyChanges)
+        {
+            CheckLargeNumbers(Change.Property.Value, Change.Property.Where.Pointer, Change.Actor);
+        }
+    }
+
+    void CheckLargeNumbers(const nlohmann::json& Value, const std::string& Pointer, const std::string& Actor)
+    {
+        if (Value.is_number())
+        {
+            WarnIfLarge(Value.get<double>(), Level.PlaceOf(Pointer), Actor);
+            return;
+        }
+        if (!Value.is_array())
+        {
+            return;
+        }
+        for (size_t Index = 0; Index < Value.size(); ++Index)
+        {
+            CheckLargeNumbers(Value[Index], JsonPointerAppend(Pointer, Index), Actor);
+        }
+    }
+
+    void WarnIfLarge(double Value, const FLevelSourceRef& Where, const std::string& Actor)
+    {
+        // Not finite is the reader's error; finite but this large, its square is no float.
+        if (!std::isfinite(Value) || std::fabs(Value) < LargestSquarable)
+        {
+            return;
+        }
+        Sink.Add(ESeverity::Warning, Where, Actor,
+                 "found " + Number(static_cast<float>(Value)) +
+                     ", a number whose square a 32-bit float cannot hold (at most about 1.8e19): lengths "
+                     "and distances made from it overflow to infinity");
+    }
+
     const std::string& NameOf(int Waypoint) const
     {
         return Graph.GetWaypoints()[static_cast<size_t>(Waypoint)].Actor->Name;

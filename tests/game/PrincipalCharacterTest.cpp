@@ -69,6 +69,16 @@ protected:
         return Principal;
     }
 
+    /// One frame of seeking Target with the steering's MaxForce set, messages cleared before it.
+    static void TickTowards(APrincipalCharacter* Principal, const FVector& Target, float MaxForce)
+    {
+        Principal->Steering->SetMaxForce(MaxForce);
+        Principal->TargetLocation = Target;
+        Principal->SeesPlayer = true; // no route and no rest to move the target
+        GEngine->ClearMessages();
+        Principal->Tick(0.1f);
+    }
+
     /// Stands the principal on the route's next waypoint, aimed at it, as walking there would.
     static void StandOnNextWaypoint(APrincipalCharacter* Principal,
                                     const FVector& Offset = FVector::ZeroVector)
@@ -325,6 +335,36 @@ TEST_F(PrincipalCharacterTest, SeeingThePlayerStopsTheRestWhereItIs)
     }
 }
 
+TEST_F(PrincipalCharacterTest, SeeingThePlayerWithinReachStillTakesNoWaypoint)
+{
+    SpawnLine(5);
+    ARecordingPrincipal* Principal = SpawnPrincipal(Line[0]->GetActorLocation(), Line[0], Line[4]);
+    // Within the arrival square of the principal: chasing him puts the target where advancing happens.
+    ATibbetCharacter* Player = SpawnPlayer(Line[0]->GetActorLocation() + FVector(30, -20, 0));
+    Principal->Player = Player;
+    Principal->PrincipalIdleTime = 2.0f;
+    BeginPlayQuietly();
+    ASSERT_EQ(Principal->ShortestPath.Num(), 4);
+    // A take would set it back to PrincipalIdleTime.
+    Principal->TimeToIdle = 0.5f;
+    Principal->SeesPlayer = true;
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        Principal->Tick(0.1f);
+        Player->SetActorLocation(Principal->GetActorLocation() + FVector(-40, 45, 0));
+        ASSERT_TRUE(
+            APrincipalCharacter::IsInArrivalSquare(Principal->GetActorLocation(), Principal->TargetLocation));
+        EXPECT_EQ(Principal->ShortestPath.Num(), 4) << "frame " << Frame;
+        EXPECT_EQ(Principal->TimeToIdle, 0.5f) << "frame " << Frame;
+    }
+    // The same place without the flag advances at once: the player was close enough all along.
+    Principal->SeesPlayer = false;
+    Principal->Tick(0.1f);
+    EXPECT_EQ(Principal->ShortestPath.Num(), 3);
+    EXPECT_EQ(Principal->TempGoal, Line[1]);
+    EXPECT_EQ(Principal->TimeToIdle, 2.0f);
+}
+
 TEST_F(PrincipalCharacterTest, AStunnedPrincipalStandsButStillGivesMovementInput)
 {
     for (const bool bSees : {false, true})
@@ -354,19 +394,17 @@ TEST_F(PrincipalCharacterTest, DirectionIsHorizontalAndNormalisedAboveTheThresho
         float MaxForce;
     };
     const FCase Cases[] = {
-        {{300, 400, 1000}, 0.0f}, {{-3, 4, -50}, 0.0f},
-        {{0, 0, 500}, 0.0f},     // nothing left once height is dropped
-        {{5e-5f, 0, 0}, 0.0f},   // 2.5e-9 squared: passed on as it came
-        {{5e-5f, 0, 0}, 600.0f}, // lengthened to MaxForce first, then normalised
+        {{300, 400, 1000}, 0.0f},    {{-3, 4, -50}, 0.0f},
+        {{0, 0, 500}, 0.0f},         // nothing left once height is dropped
+        {{5e-5f, 0, 0}, 0.0f},       // 2.5e-9 squared: passed on as it came
+        {{9.999e-5f, 0, 0}, 0.0f},   // 9.998e-9 squared, just below the threshold: passed on
+        {{0, -1.0001e-4f, 0}, 0.0f}, // 1.0002e-8 squared, just above it: normalised
+        {{5e-5f, 0, 0}, 600.0f},     // lengthened to MaxForce first, then normalised
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(testing::Message() << Case.Target << " max force " << Case.MaxForce);
-        Principal->Steering->SetMaxForce(Case.MaxForce);
-        Principal->TargetLocation = Case.Target;
-        Principal->SeesPlayer = true; // no route and no rest to move the target
-        GEngine->ClearMessages();
-        Principal->Tick(0.1f);
+        TickTowards(Principal, Case.Target, Case.MaxForce);
 
         FVector Force = Case.Target;
         if (Case.MaxForce > 0.0f)
@@ -393,6 +431,36 @@ TEST_F(PrincipalCharacterTest, DirectionIsHorizontalAndNormalisedAboveTheThresho
         EXPECT_EQ(Message.DisplayColor, FColor::Black);
     }
     EXPECT_EQ(GEngine->GetMessages().back().Text, "1.000000, 0.000000, 0.000000");
+}
+
+TEST_F(PrincipalCharacterTest, AHugeFiniteForceKeepsItsDirection)
+{
+    ARecordingPrincipal* Principal = SpawnPrincipal(FVector::ZeroVector, nullptr, nullptr);
+    BeginPlayQuietly();
+    struct FCase
+    {
+        FVector Target;
+        float MaxForce;
+        FVector Expected;
+    };
+    // Lengths of about 1.85e19 and more overflow X^2 + Y^2 in a float.
+    const FCase Cases[] = {
+        {{3, 4, 0}, 1e20f, {0.6f, 0.8f, 0}},   // lengthened to MaxForce
+        {{3, -4, 7}, 3e38f, {0.6f, -0.8f, 0}}, // near the largest float
+        {{2e19f, 0, 0}, 0.0f, {1, 0, 0}},      // just past the overflow
+        {{3e38f, -3e38f, 0}, 0.0f, {0.70710678f, -0.70710678f, 0}},
+        {{-1e19f, 1e-10f, 1e30f}, 1e20f, {-1, 0, 0}}, // the small component stays small
+        {{1.8e19f, 0, 0}, 0.0f, {1, 0, 0}},           // just before it
+        {{Inf, 0, 0}, 0.0f, {0, 0, 0}},               // not finite: no direction
+        {{3, 4, 0}, Inf, {0, 0, 0}},
+        {{NaN, 4, 0}, 0.0f, {0, 0, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Target << " max force " << Case.MaxForce);
+        TickTowards(Principal, Case.Target, Case.MaxForce);
+        ExpectDirection(Principal->MoveInputs.back().Direction, Case.Expected);
+    }
 }
 
 TEST_F(PrincipalCharacterTest, SeekWeightDoesNotStopTheSeeking)

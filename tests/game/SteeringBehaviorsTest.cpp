@@ -195,6 +195,8 @@ TEST_F(SteeringBehaviorsTest, ArriveAimsForDistanceOverDecelerationCappedAtMaxSp
         {{0, 0, 0}, 0.5f, 600.0f, {200, 0, 0}},    // speed 200
         {{0, 0, 0}, 0.5f, 150.0f, {150, 0, 0}},    // capped at MaxSpeed
         {{-100, 0, 0}, 2.0f, 600.0f, {200, 0, 0}}, // mirrored points: distance 0
+        // The true distance (200) would make speed 400 and lengthen the result to (400, 0, 0).
+        {{-100, 0, 0}, 0.5f, 600.0f, {200, 0, 0}},
         // 0 / 0 is "not below" MaxSpeed, so it takes MaxSpeed: finite.
         {{-100, 0, 0}, 0.0f, 600.0f, {600, 0, 0}},
         {{100, 0, 0}, 0.0f, 600.0f, {0, 0, 0}}, // and standing on the target gives zero

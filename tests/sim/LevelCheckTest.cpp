@@ -208,6 +208,44 @@ TEST(LevelCheckTest, ContentDefaultsCountAsTheActorsValues)
     EXPECT_NE(NoStart->Message.find("its Start is null"), std::string::npos);
 }
 
+TEST(LevelCheckTest, WarnsOfNumbersWhoseSquareNoFloatHolds)
+{
+    const FLevelDesc Level = ReadCleanLevel(R"({
+      "content": [{"path": "/Game/T/BP_Guard.BP_Guard_C", "parent": "PrincipalCharacter", "defaults": {"MaxSpeed": -2e19}}],
+      "actors": [
+        {"name": "A", "class": "PathWaypoint", "location": [0, 1.8e19, 0], "properties": {"NearbyNodes": ["B"]}},
+        {"name": "B", "class": "PathWaypoint", "location": [400, 0, -3e38], "properties": {"NearbyNodes": ["A"]}},
+        {"name": "P", "class": "/Game/T/BP_Guard.BP_Guard_C", "location": [0, 0, 0],
+         "properties": {"Start": "A", "Goal": "B", "Player": "player", "MaxForce": 1e20}}],
+      "script": [{"at": 1, "actor": "P", "set": "Deceleration", "value": 1.9e19}]})");
+    const std::vector<FLevelDiagnostic> Found = CheckLevel(Level);
+    struct FCase
+    {
+        const char* Pointer;
+        const char* Actor;
+        const char* Number;
+    };
+    // 1.8e19 is below sqrt(3.4e38) = 1.845e19: no warning for it.
+    const FCase Cases[] = {
+        {"/content/0/defaults/MaxSpeed", "", "-2e+19"},
+        {"/actors/2/properties/MaxForce", "P", "1e+20"},
+        {"/actors/1/location/2", "B", "-3e+38"},
+        {"/script/0/value", "P", "1.9e+19"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Pointer);
+        const FLevelDiagnostic* Large = FindDiagnostic(Found, Case.Pointer);
+        ASSERT_NE(Large, nullptr) << FormatAll(Found);
+        EXPECT_EQ(Large->Severity, ESeverity::Warning);
+        EXPECT_EQ(Large->Actor, Case.Actor);
+        EXPECT_EQ(Large->Message.rfind(std::string("found ") + Case.Number + ", a number whose square", 0),
+                  0u)
+            << Large->Message;
+    }
+    EXPECT_EQ(Found.size(), std::size(Cases)) << FormatAll(Found);
+}
+
 struct FCommandRun
 {
     int ExitCode = -1;
