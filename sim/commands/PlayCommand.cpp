@@ -211,6 +211,9 @@ int Skarnet::RunPlayCommand(CLI::App& Play, FPlayCommandLine& Line, std::ostream
     Options.bColor =
         ShouldUseColor(Line.Color, bShownOnTerminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
     Options.bProgress = &Err == &std::cerr && isatty(STDERR_FILENO);
+    Options.bDiagnosticSource = Options.bProgress;
+    Options.bDiagnosticColor =
+        ShouldUseColor(Line.Color, Options.bProgress, std::getenv("NO_COLOR"), std::getenv("TERM"));
     if (const std::string Fault = FindOutputFault(Play, Options); !Fault.empty())
     {
         Err << "skarnet: " << Fault << '\n';

@@ -51,6 +51,88 @@ std::string FLevelDiagnostic::Format() const
     return Line;
 }
 
+namespace
+{
+/// SGR sequences, as compilers colour their diagnostics.
+constexpr const char* Bold = "\x1b[1m";
+constexpr const char* Reset = "\x1b[0m";
+constexpr const char* CaretColor = "\x1b[1;32m";
+/// Bytes of a level line shown on either side of the column.
+constexpr size_t HalfWindow = 60;
+
+const char* SeverityColor(EDiagnosticSeverity Severity)
+{
+    // In the order of EDiagnosticSeverity: red, magenta, cyan.
+    constexpr const char* Colors[] = {"\x1b[1;31m", "\x1b[1;35m", "\x1b[1;36m"};
+    return Colors[static_cast<size_t>(Severity)];
+}
+
+bool IsContinuationByte(char Byte)
+{
+    return (static_cast<unsigned char>(Byte) & 0xC0) == 0x80;
+}
+
+/// Text[Offset] at a code point's first byte, moving forward.
+size_t ToCodePointStart(std::string_view Text, size_t Offset)
+{
+    while (Offset < Text.size() && IsContinuationByte(Text[Offset]))
+    {
+        ++Offset;
+    }
+    return Offset;
+}
+
+/// The source line and the caret line under it, cut around the column when long.
+std::string SourceExcerpt(const FSourcePos& Pos, std::string_view Text, bool bColor)
+{
+    const size_t Offset = std::min(Pos.Offset, Text.size());
+    const size_t NewLine = Offset == 0 ? std::string_view::npos : Text.rfind('\n', Offset - 1);
+    const size_t LineStart = NewLine == std::string_view::npos ? 0 : NewLine + 1;
+    size_t LineEnd = Text.find('\n', Offset);
+    LineEnd = LineEnd == std::string_view::npos ? Text.size() : LineEnd;
+    if (LineEnd > LineStart && Text[LineEnd - 1] == '\r')
+    {
+        --LineEnd;
+    }
+    const size_t Begin =
+        ToCodePointStart(Text, Offset - LineStart > HalfWindow ? Offset - HalfWindow : LineStart);
+    const size_t End = ToCodePointStart(Text, LineEnd - Offset > HalfWindow ? Offset + HalfWindow : LineEnd);
+    const std::string Cut = Begin > LineStart ? "..." : "";
+    const std::string Number = std::to_string(Pos.Line);
+    const std::string Gutter(Number.size(), ' ');
+    std::string Padding(Cut.size(), ' ');
+    for (size_t Index = Begin; Index < Offset; ++Index)
+    {
+        if (!IsContinuationByte(Text[Index]))
+        {
+            Padding += Text[Index] == '\t' ? '\t' : ' ';
+        }
+    }
+    std::string Excerpt = ' ' + Number + " | " + Cut + std::string(Text.substr(Begin, End - Begin)) +
+                          (End < LineEnd ? "..." : "") + '\n';
+    Excerpt += ' ' + Gutter + " | " + Padding + (bColor ? CaretColor : "") + '^' + (bColor ? Reset : "");
+    return Excerpt;
+}
+} // namespace
+
+std::string FormatWithSource(const FLevelDiagnostic& Diagnostic, std::string_view Text, bool bColor)
+{
+    std::string Shown = Diagnostic.Format();
+    if (bColor)
+    {
+        // "FILE:LINE:COLUMN: " in bold, the severity in its colour, the rest plain.
+        const std::string Severity = std::string(SeverityName(Diagnostic.Severity)) + ':';
+        const size_t At = Shown.find(": " + Severity);
+        Shown = Bold + Shown.substr(0, At + 1) + Reset + ' ' + SeverityColor(Diagnostic.Severity) + Severity +
+                Reset + Shown.substr(At + 2 + Severity.size());
+    }
+    if (Diagnostic.Where.Pos.Line <= 0 || Text.empty())
+    {
+        return Shown;
+    }
+    return Shown + '\n' + SourceExcerpt(Diagnostic.Where.Pos, Text, bColor);
+}
+
 const char* SeverityName(EDiagnosticSeverity Severity)
 {
     // In the order of EDiagnosticSeverity.

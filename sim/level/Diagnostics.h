@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Where a value of the level file stands.
@@ -64,6 +65,12 @@ struct FLevelDiagnostic
     /// known, and a finding without a place in the text reads "FILE: error: TEXT".
     std::string Format() const;
 };
+
+/// A finding as a terminal shows it: Format()'s line (in the colours compilers use when bColor), then
+/// the line of Text it points at and a caret under its column, as compilers show theirs. Text: the
+/// level file as read; a finding without a place in it gets the first line alone. Long lines are cut
+/// to the part around the column.
+std::string FormatWithSource(const FLevelDiagnostic& Diagnostic, std::string_view Text, bool bColor);
 
 /// Message with Hint placed as FLevelDiagnostic::Text places it.
 std::string WithHint(const std::string& Message, const std::string& Hint);

@@ -77,6 +77,7 @@ FLevelSourceRef FLevelReadContext::KeyRef(const std::string& Pointer) const
 
 void FLevelReadContext::Fault(const FLevelSourceRef& Where, const std::string& Message)
 {
+    bFaultsBesidesUnknownKeys = true;
     Sink.Error(Where, Actor, Message);
 }
 
@@ -92,8 +93,10 @@ void FLevelReadContext::CheckKeys(const nlohmann::json& Object, const std::strin
         }
         if (!bKnown)
         {
-            Fault(KeyRef(JsonPointerAppend(Pointer, Key)),
-                  "found unknown key " + Quote(Key) + ", expected one of " + JoinQuoted(Allowed));
+            Sink.Error(
+                KeyRef(JsonPointerAppend(Pointer, Key)), Actor,
+                "found unknown key " + Quote(Key) + ", expected one of " + JoinQuoted(Allowed),
+                DidYouMean(NearestName(Key, std::vector<std::string>(Allowed.begin(), Allowed.end()))));
         }
     }
 }

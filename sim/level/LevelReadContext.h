@@ -37,7 +37,11 @@ public:
     void MarkNotFinite(const std::string& Pointer) { NotFinite.insert(Pointer); }
     bool IsNotFinite(const std::string& Pointer) const { return NotFinite.count(Pointer) != 0; }
 
-    /// Each key of Object that is not Allowed is a fault at the key.
+    /// Whether a fault other than an unknown key was found: then the level lacks what the file meant.
+    bool HasFaultsBesidesUnknownKeys() const { return bFaultsBesidesUnknownKeys; }
+
+    /// Each key of Object that is not Allowed is a fault at the key, with the allowed key nearest to it
+    /// as a "did you mean". Reading goes on as if the key were not there.
     void CheckKeys(const nlohmann::json& Object, const std::string& Pointer,
                    std::initializer_list<std::string_view> Allowed);
 
@@ -69,6 +73,7 @@ private:
     FDiagnosticSink& Sink;
     std::set<std::string> NotFinite;
     std::string Actor;
+    bool bFaultsBesidesUnknownKeys = false;
 };
 
 /// The name of the actor at "/actors/N" that Pointer lies in, as the reader will read it ("" for none),

@@ -66,7 +66,9 @@ public:
         {
             return;
         }
-        Context.CheckKeys(Root, "", {"name", "gameMode", "step", "seconds", "content", "actors", "script"});
+        // "$schema" names the schema an editor checks the file against (`skarnet schema`).
+        Context.CheckKeys(Root, "",
+                          {"$schema", "name", "gameMode", "step", "seconds", "content", "actors", "script"});
         ReadSettings(Root);
         if (const auto* Content = Context.Member(Root, "", "content", false, ""))
         {
@@ -85,6 +87,11 @@ public:
 private:
     void ReadSettings(const nlohmann::json& Root)
     {
+        if (const auto* Schema = Context.Member(Root, "", "$schema", false, ""))
+        {
+            std::string Ignored;
+            Context.ReadString(*Schema, "/$schema", "the address of the level schema (a string)", Ignored);
+        }
         if (const auto* Name = Context.Member(Root, "", "name", false, ""))
         {
             Context.ReadString(*Name, "/name", "the level's name (a string)", Level.Name);
@@ -315,9 +322,11 @@ FLevelReadResult ReadLevelText(std::string_view Text, const std::string& FileNam
         ReportNumbersBeyondFloat(Context, Text, Document->Root(), "");
         Context.SetActor("");
         FLevelRootReader(Context).Read(Document->Root());
+        Result.bOnlyUnknownKeys = Sink.HasErrors() && !Context.HasFaultsBesidesUnknownKeys();
     }
     Result.Diagnostics = Sink.Sorted();
     Result.ExitCode = Sink.HasErrors() ? Skarnet::ExitDataError : Skarnet::ExitOk;
+    Result.Text = Text;
     return Result;
 }
 

@@ -19,6 +19,11 @@ struct FLevelReadResult
     /// 0, or the exit code the faults call for: Skarnet::ExitNoInput when the file cannot be read,
     /// Skarnet::ExitDataError when it is not a level.
     int ExitCode = 0;
+    /// Every fault is a key the reader does not know: Level holds the rest of the file, as if those keys
+    /// were not there, and can be checked further (one run reports every fault).
+    bool bOnlyUnknownKeys = false;
+    /// The file as read, for showing the lines that findings point at; "" when it could not be read.
+    std::string Text;
 };
 
 FLevelReadResult ReadLevelFile(const std::string& Path);

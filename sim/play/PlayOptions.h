@@ -50,6 +50,10 @@ struct FPlayOptions
     bool bColor = false;
     /// Whether a progress line may go to standard error (it is a terminal).
     bool bProgress = false;
+    /// The level's findings on standard error show their line with a caret (it is a terminal), in
+    /// colour with bDiagnosticColor.
+    bool bDiagnosticSource = false;
+    bool bDiagnosticColor = false;
     /// Whether the level's script drives the player's input; false leaves it to a live player (the
     /// script's property changes still happen).
     bool bScriptedInput = true;

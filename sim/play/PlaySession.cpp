@@ -60,9 +60,13 @@ FPlaySession::~FPlaySession()
 void FPlaySession::PrintDiagnostics(const std::vector<FLevelDiagnostic>& Diagnostics)
 {
     ClearProgress();
+    const bool bStyled = Options.bDiagnosticSource || Options.bDiagnosticColor;
     for (const FLevelDiagnostic& Diagnostic : Diagnostics)
     {
-        Err << Diagnostic.Format() << '\n';
+        Err << (bStyled ? FormatWithSource(Diagnostic, Options.bDiagnosticSource ? LevelText : "",
+                                           Options.bDiagnosticColor)
+                        : Diagnostic.Format())
+            << '\n';
     }
 }
 
@@ -84,6 +88,7 @@ int FPlaySession::LoadText(const FPlayOptions& InOptions, std::string_view Text,
 
 int FPlaySession::Prepare(FLevelReadResult Read)
 {
+    LevelText = std::move(Read.Text);
     PrintDiagnostics(Read.Diagnostics);
     if (Read.ExitCode != 0)
     {

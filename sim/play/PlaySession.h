@@ -117,6 +117,8 @@ private:
     std::ostream* Shown = nullptr;
     FPlayOptions Options;
     FLevelDesc Level;
+    /// The level file as read, for the lines its findings point at.
+    std::string LevelText;
     FSpawnedLevel Spawned;
     std::unique_ptr<FTraceWriter> Trace;
     std::unique_ptr<FPlayObserver> Observer;

@@ -111,4 +111,89 @@ TEST(DiagnosticsTest, SinkCapsAFloodAtTheFirstPlacesOfTheFile)
         EXPECT_EQ(Sorted.back().Text(), "found more than 5 faults, expected fewer: the rest are not shown");
     }
 }
+
+// The line a finding points at, as a terminal shows it: the caret stands under the column, which counts
+// code points (a tab is one, and is kept so that the caret lines up however wide tabs are).
+struct FExcerptCase
+{
+    const char* What;
+    const char* Text;
+    /// The finding's place: Line, Column and the byte Offset in Text.
+    int Line;
+    int Column;
+    size_t Offset;
+    /// What follows the finding's own line; "" for nothing.
+    const char* Excerpt;
+};
+
+const FExcerptCase ExcerptCases[] = {
+    {"first line", "{\"a\": 1}", 1, 7, 6, " 1 | {\"a\": 1}\n   |       ^"},
+    {"a later line, CRLF", "{\r\n  \"a\": x\r\n}", 2, 8, 10, " 2 |   \"a\": x\n   |        ^"},
+    {"a tab before the column", "{\n\t\"a\": x}", 2, 7, 8, " 2 | \t\"a\": x}\n   | \t     ^"},
+    {"two-byte letters before the column", "{\"\xc3\xa9\xc3\xa9\": x}", 1, 8, 9,
+     " 1 | {\"\xc3\xa9\xc3\xa9\": x}\n   |        ^"},
+    {"line ten", "\n\n\n\n\n\n\n\n\nxy", 10, 2, 10, " 10 | xy\n    |  ^"},
+    {"no place in the text", "{}", 0, 0, 0, ""},
+};
+
+TEST(DiagnosticsTest, ShowsTheLineOfAFindingWithACaretUnderItsColumn)
+{
+    for (const FExcerptCase& Case : ExcerptCases)
+    {
+        SCOPED_TRACE(Case.What);
+        FLevelDiagnostic Finding;
+        Finding.File = "t.json";
+        Finding.Where = {FSourcePos{Case.Line, Case.Column, Case.Offset}, "/a"};
+        Finding.Message = "found x, expected a number";
+        const std::string Shown = FormatWithSource(Finding, Case.Text, false);
+        const std::string Excerpt = Case.Excerpt;
+        EXPECT_EQ(Shown, Finding.Format() + (Excerpt.empty() ? "" : "\n" + Excerpt));
+    }
+}
+
+TEST(DiagnosticsTest, ALongLineIsCutToThePartAroundTheColumn)
+{
+    const std::string Left(200, 'a');
+    const std::string Right(200, 'b');
+    const std::string Text = Left + "X" + Right;
+    FLevelDiagnostic Finding;
+    Finding.File = "t.json";
+    Finding.Where = {FSourcePos{1, 201, 200}, ""};
+    Finding.Message = "found X";
+    const std::string Shown = FormatWithSource(Finding, Text, false);
+    const size_t Source = Shown.find("\n 1 | ...");
+    ASSERT_NE(Source, std::string::npos) << Shown;
+    const size_t Caret = Shown.find('^');
+    const size_t CaretLine = Shown.rfind('\n', Caret) + 1;
+    const size_t X = Shown.find('X', Source);
+    // The caret stands under the X, both as far from the start of their lines.
+    EXPECT_EQ(Caret - CaretLine, X - (Source + 1));
+    EXPECT_LT(Shown.size() - Source, 2u * 140u) << "the cut keeps the line short";
+    EXPECT_NE(Shown.find("b..."), std::string::npos);
+}
+
+TEST(DiagnosticsTest, ColoursTheSeverityAndTheCaretAsCompilersDo)
+{
+    const struct
+    {
+        EDiagnosticSeverity Severity;
+        const char* Colored;
+    } Cases[] = {{EDiagnosticSeverity::Error, "\x1b[1;31merror:\x1b[0m"},
+                 {EDiagnosticSeverity::Warning, "\x1b[1;35mwarning:\x1b[0m"},
+                 {EDiagnosticSeverity::Note, "\x1b[1;36mnote:\x1b[0m"}};
+    for (const auto& Case : Cases)
+    {
+        FLevelDiagnostic Finding;
+        Finding.Severity = Case.Severity;
+        Finding.File = "t.json";
+        Finding.Where = {FSourcePos{1, 2, 1}, "/a"};
+        Finding.Message = "found error: inside the text";
+        const std::string Shown = FormatWithSource(Finding, "{x}", true);
+        EXPECT_EQ(
+            Shown.rfind("\x1b[1mt.json:1:2:\x1b[0m " + std::string(Case.Colored) + " found error: inside", 0),
+            0u)
+            << Shown;
+        EXPECT_NE(Shown.find("\x1b[1;32m^\x1b[0m"), std::string::npos) << Shown;
+    }
+}
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/sim/LevelTestSupport.h"
+#include "tests/sim/SkarnetProcess.h"
 
 #include "sim/check/LevelCheck.h"
 #include "sim/commands/Commands.h"
@@ -351,4 +352,104 @@ TEST(CheckCommandTest, TheDemoLevelHasNoErrors)
     EXPECT_EQ(Run.ExitCode, Skarnet::ExitOk) << Run.Out;
 }
 
+// A misspelt key anywhere in a level is refused with the key meant; the rest of the file is still
+// checked, so one run reports every fault.
+TEST(CheckCommandTest, AnUnknownKeyGetsADidYouMeanAndDoesNotStopTheCheckOfTheRest)
+{
+    FTempDir Dir;
+    const std::string Path = Dir.File("typos.json");
+    WriteText(Path, R"({
+  "secnds": 5,
+  "content": [{"path": "/Game/T/BP_G.BP_G_C", "parent": "PrincipalCharacter", "behaviour": "PrincipalSight"}],
+  "actors": [
+    {"name": "A", "class": "PathWaypoint", "location": [0, 0, 0], "rotaton": [0, 0, 0],
+     "properties": {"NearbyNodes": ["B"]}},
+    {"name": "B", "class": "PathWaypoint", "location": [400, 0, 0], "properties": {"NearbyNodes": []}},
+    {"name": "P1", "class": "/Game/T/BP_G.BP_G_C", "location": [0, 0, 90],
+     "properties": {"Start": "A", "Goal": "B", "Player": "player"}}
+  ]
+})");
+    const FCommandRun Run = RunCommand({"check", Path, "--json"});
+    EXPECT_EQ(Run.ExitCode, Skarnet::ExitDataError);
+    const nlohmann::json Report = nlohmann::json::parse(Run.Out);
+    const struct
+    {
+        const char* Path;
+        const char* Says;
+    } Expected[] = {
+        {"/secnds", "found unknown key \"secnds\", expected one of \"$schema\", \"name\""},
+        {"/content/0/behaviour", "(did you mean \"behavior\"?)"},
+        {"/actors/0/rotaton", "(did you mean \"rotation\"?)"},
+        {"/actors/2/properties/Start", "the patrol of P1 stops at \"B\""},
+    };
+    ASSERT_EQ(Report["diagnostics"].size(), std::size(Expected) + 2) << Run.Out << "(and two warnings)";
+    for (const auto& Finding : Expected)
+    {
+        SCOPED_TRACE(Finding.Path);
+        bool bFound = false;
+        for (const nlohmann::json& Diagnostic : Report["diagnostics"])
+        {
+            bFound =
+                bFound || (Diagnostic["path"] == Finding.Path &&
+                           Diagnostic["message"].get<std::string>().find(Finding.Says) != std::string::npos);
+        }
+        EXPECT_TRUE(bFound) << Run.Out;
+    }
+
+    // A misspelt key in place of a required one leaves the level without it: the reader's faults alone.
+    nlohmann::json Level = nlohmann::json::parse(ReadText(Path));
+    Level["script"] = nlohmann::json::parse(R"([{"at": 1, "untill": 2, "axis": "MoveForward", "value": 1}])");
+    WriteText(Path, Level.dump(2));
+    const FCommandRun Incomplete = RunCommand({"check", Path});
+    EXPECT_EQ(Incomplete.ExitCode, Skarnet::ExitDataError);
+    EXPECT_NE(Incomplete.Out.find("found unknown key \"untill\""), std::string::npos) << Incomplete.Out;
+    EXPECT_NE(Incomplete.Out.find("(did you mean \"until\"?)"), std::string::npos) << Incomplete.Out;
+    EXPECT_NE(Incomplete.Out.find("found no \"until\""), std::string::npos) << Incomplete.Out;
+    EXPECT_EQ(Incomplete.Out.find("the patrol of P1"), std::string::npos) << Incomplete.Out;
+}
+
+TEST(CheckCommandTest, ChecksSeveralFilesAndGivesTheWorstExitCode)
+{
+    const std::string Clean = TestLevelPath("check_clean.json");
+    const std::string Stops = TestLevelPath("check_no_way_back.json");
+    const std::string Missing = TestLevelPath("missing.json");
+    const struct
+    {
+        std::vector<std::string> Files;
+        int ExitCode;
+        std::vector<std::string> Says;
+    } Cases[] = {
+        {{Clean, Stops},
+         Skarnet::ExitFault,
+         {Clean + ": 0 errors, 0 warnings\n", Stops + ": 1 error, 2 warnings\n"}},
+        {{Stops, Clean}, Skarnet::ExitFault, {Stops + ":6:30: error: the patrol of P1 stops"}},
+        {{Clean, Missing, Stops},
+         Skarnet::ExitNoInput,
+         {Missing + ": 1 error, 0 warnings\n", Stops + ": 1 error, 2 warnings\n"}},
+        {{Clean, Clean},
+         Skarnet::ExitOk,
+         {Clean + ": 0 errors, 0 warnings\n" + Clean + ": 0 errors, 0 warnings\n"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        std::vector<std::string> Args = {"check"};
+        Args.insert(Args.end(), Case.Files.begin(), Case.Files.end());
+        const FCommandRun Run = RunCommand(Args);
+        EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Out;
+        for (const std::string& Says : Case.Says)
+        {
+            EXPECT_NE(Run.Out.find(Says), std::string::npos) << Run.Out;
+        }
+        Args.push_back("--json");
+        const FCommandRun Json = RunCommand(Args);
+        EXPECT_EQ(Json.ExitCode, Case.ExitCode);
+        const nlohmann::json Reports = nlohmann::json::parse(Json.Out);
+        ASSERT_TRUE(Reports.is_array()) << Json.Out;
+        ASSERT_EQ(Reports.size(), Case.Files.size());
+        for (size_t Index = 0; Index < Case.Files.size(); ++Index)
+        {
+            EXPECT_EQ(Reports[Index]["file"], Case.Files[Index]);
+        }
+    }
+}
 } // namespace
