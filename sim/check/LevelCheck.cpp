@@ -8,6 +8,7 @@
 #include "sim/spawn/ContentGraph.h"
 #include "sim/spawn/LevelSpawn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -163,14 +164,16 @@ private:
         {
             CheckSettings(Content);
         }
+        const std::vector<std::string> AxisNames = InputNames(true);
+        const std::vector<std::string> ActionNames = InputNames(false);
         for (const FAxisScript& Axis : Level.Axes)
         {
             if (!Content::IsAxisName(Axis.Axis))
             {
                 Sink.Add(ESeverity::Error, Level.PlaceOf(JsonPointerAppend(Axis.Where.Pointer, "axis")), "",
-                         "found axis " + Quoted(Axis.Axis) +
-                             ", expected an input axis of the project (MoveForward, "
-                             "MoveRight, Turn, LookUp)");
+                         "found axis " + Quoted(Axis.Axis) + ", expected an input axis of the project (" +
+                             Joined(AxisNames) + ")",
+                         DidYouMean(NearestName(Axis.Axis, AxisNames)));
             }
         }
         for (const FActionScript& Action : Level.Actions)
@@ -182,10 +185,33 @@ private:
                              JsonPointerAppend(Action.Where.Pointer, Action.bPress ? "press" : "release")),
                          "",
                          "found action " + Quoted(Action.Action) +
-                             ", expected an input action of the project (Throw, "
-                             "Action, DisAction)");
+                             ", expected an input action of the project (" + Joined(ActionNames) + ")",
+                         DidYouMean(NearestName(Action.Action, ActionNames)));
             }
         }
+    }
+
+    static std::vector<std::string> InputNames(bool bAxes)
+    {
+        std::vector<std::string> Names;
+        for (const Content::FInputMapping& Mapping : Content::GetInputMappings())
+        {
+            if (Mapping.bAxis == bAxes && std::find(Names.begin(), Names.end(), Mapping.Name) == Names.end())
+            {
+                Names.push_back(Mapping.Name);
+            }
+        }
+        return Names;
+    }
+
+    static std::string Joined(const std::vector<std::string>& Names)
+    {
+        std::string Text;
+        for (const std::string& Name : Names)
+        {
+            Text += (Text.empty() ? "" : ", ") + Name;
+        }
+        return Text;
     }
 
     /// A class's own settings, against the graph it runs, its own or a parent's.

@@ -247,6 +247,37 @@ TEST(LevelCheckTest, WarnsOfNumbersWhoseSquareNoFloatHolds)
     EXPECT_EQ(Found.size(), std::size(Cases)) << FormatAll(Found);
 }
 
+// A misspelt input name gets the name of the project's input meant; a name unlike any gets none.
+TEST(LevelCheckTest, InputNamesOfTheScriptGetADidYouMean)
+{
+    const struct
+    {
+        const char* Entry;
+        const char* Message;
+        const char* Hint;
+    } Cases[] = {
+        {R"({"at": 0, "until": 1, "axis": "MoveFoward", "value": 1})", "found axis \"MoveFoward\"",
+         "did you mean \"MoveForward\"?"},
+        {R"({"at": 0, "until": 1, "axis": "lookup", "value": 1})", "found axis \"lookup\"",
+         "did you mean \"LookUp\"?"},
+        {R"({"at": 0, "until": 1, "axis": "Jump", "value": 1})", "found axis \"Jump\"", ""},
+        {R"({"at": 0, "press": "Thorw"})", "found action \"Thorw\"", "did you mean \"Throw\"?"},
+        {R"({"at": 0, "release": "DisActoin"})", "found action \"DisActoin\"", "did you mean \"DisAction\"?"},
+        {R"({"at": 0, "press": "MoveForward"})", "found action \"MoveForward\", expected an input action",
+         ""},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Entry);
+        const FLevelDesc Level =
+            ReadCleanLevel(std::string(R"({"actors": [], "script": [)") + Case.Entry + "]}");
+        const std::vector<FLevelDiagnostic> Found = CheckLevel(Level);
+        ASSERT_EQ(Found.size(), 1u) << FormatAll(Found);
+        EXPECT_NE(Found[0].Message.find(Case.Message), std::string::npos) << Found[0].Message;
+        EXPECT_EQ(Found[0].Hint, Case.Hint);
+    }
+}
+
 struct FCommandRun
 {
     int ExitCode = -1;
