@@ -91,13 +91,15 @@ std::string FindOutputFault(CLI::App& Play, const FPlayOptions& Options)
     return std::string();
 }
 
-std::string FiniteAtLeast(const std::string& Text, double Min, bool bStrict)
+/// "" when Text is a number in [Min, Max] ((Min, Max] when bMinExcluded), else what was expected.
+std::string NumberWithin(const std::string& Text, double Min, bool bMinExcluded, double Max,
+                         const char* Bounds)
 {
     char* End = nullptr;
     const double Value = std::strtod(Text.c_str(), &End);
-    const bool bOk = End && *End == '\0' && std::isfinite(Value) && (bStrict ? Value > Min : Value >= Min);
-    return bOk ? std::string()
-               : "expected a finite number " + std::string(bStrict ? "> " : ">= ") + std::to_string(Min);
+    const bool bNumber = End != Text.c_str() && *End == '\0' && std::isfinite(Value);
+    const bool bOk = bNumber && (bMinExcluded ? Value > Min : Value >= Min) && Value <= Max;
+    return bOk ? std::string() : "found \"" + Text + "\", expected " + Bounds;
 }
 } // namespace
 
@@ -123,12 +125,21 @@ CLI::App* Skarnet::AddPlayCommand(CLI::App& App, FPlayCommandLine& Line)
     Play->add_option("level", Line.Options.LevelPath, "Level file (JSON)")->type_name("LEVEL.json");
     CLI::Option* Seconds =
         Play->add_option("--seconds", Line.Seconds, "Game seconds to play (the level's own by default)")
-            ->check(CLI::Validator([](std::string& T) { return FiniteAtLeast(T, 0.0, false); }, "S>=0"));
+            ->check(CLI::Validator(
+                [](std::string& T)
+                { return NumberWithin(T, 0.0, false, LevelMaxSeconds, "game seconds from 0 to 1e7"); },
+                "0<=S<=1e7"));
     CLI::Option* Frames = Play->add_option("--frames", Line.Frames, "Frames to play")
-                              ->check(CLI::Range(int64{0}, int64{1} << 40).description("FRAMES>=0"));
+                              ->check(CLI::Range(int64{0}, LevelMaxFrames).description("0<=FRAMES<=2^31"));
     Seconds->excludes(Frames);
     Play->add_option("--dt", Line.Step, "Seconds per frame (the level's step by default)")
-        ->check(CLI::Validator([](std::string& T) { return FiniteAtLeast(T, 0.0, true); }, "SECONDS>0"));
+        ->check(CLI::Validator(
+            [](std::string& T)
+            {
+                return NumberWithin(T, 0.0, true, LevelMaxStep,
+                                    "seconds per frame greater than 0 and at most 1, as a level's \"step\"");
+            },
+            "0<SECONDS<=1"));
     Play->add_option("--watch", Line.Options.Watches,
                      "Also trace CLASS.PROPERTY on every actor of that class (registered class name); takes "
                      "every value up to the next option")

@@ -9,7 +9,8 @@
 //     "gameMode": "TibbetGameMode",          a game mode class or content class; optional
 //                                            ("TibbetGameMode" when left out)
 //     "step": 0.0166667,                     seconds per frame, in (0, 1]; optional (60 Hz)
-//     "seconds": 60,                         how long `skarnet play` plays by default, > 0; optional
+//     "seconds": 60,                         how long `skarnet play` plays by default, in (0, 1e7] and
+//                                            at most 2^31 steps; optional
 //     "content": [                           content classes (Blueprint stand-ins); optional
 //       {"path": "/Game/AI/BP_Principal.BP_Principal_C",     required: "/Package/Path.ClassName"
 //        "parent": "PrincipalCharacter",                     required: a class name or content path
@@ -31,7 +32,7 @@
 //       {"at": 6.0, "destroy": "W3"}
 //     ]
 //   }
-// Times are game seconds, >= 0; an axis entry's "until" is not before its "at". Every number must
+// Times are game seconds, from 0 to 1e7; an axis entry's "until" is not before its "at". Every number must
 // fit a 32-bit float. Property values: a number for float, true/false for bool, [X, Y, Z] for
 // vectors and [pitch, yaw, roll] for rotators, an actor name or null for actor references, a class
 // name or content path for class references, a JSON array for arrays. Actor references are actor
@@ -158,6 +159,14 @@ struct FLevelDesc
     /// The place of the value at Pointer, or of the nearest enclosing value the text has.
     FLevelSourceRef PlaceOf(const std::string& Pointer) const;
 };
+
+/// The longest game time the world plays or a script names: a float second still counts whole
+/// seconds there, and a double counts frames exactly far beyond it. [s]
+inline constexpr double LevelMaxSeconds = 1e7;
+/// The most frames one play runs: 2^31, more than a year of play at 60 frames a second.
+inline constexpr int64_t LevelMaxFrames = int64_t{1} << 31;
+/// A level's "step" and play's --dt lie in (0, LevelMaxStep]. [s]
+inline constexpr double LevelMaxStep = 1.0;
 
 /// The game mode a level gets when it names none.
 inline constexpr const char* DefaultLevelGameMode = "TibbetGameMode";

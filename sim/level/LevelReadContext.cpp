@@ -201,10 +201,11 @@ bool FLevelReadContext::ReadTime(const nlohmann::json& Value, const std::string&
     {
         return false;
     }
-    if (Out < 0.0f)
+    if (!(Out >= 0.0f && Out <= LevelMaxSeconds))
     {
-        Fault(Pointer,
-              "found " + DescribeJsonValue(Value) + ", expected a time in game seconds of at least 0");
+        Fault(Pointer, "found " + DescribeJsonValue(Value) +
+                           ", expected a time in game seconds from 0 to 1e7 (the longest game time the "
+                           "world plays)");
         return false;
     }
     return true;

@@ -3,6 +3,8 @@
 #include "sim/io/ReadFile.h"
 #include "sim/level/LevelReadContext.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <variant>
 
@@ -102,19 +104,36 @@ private:
             Level.GameModeWhere = Context.Ref("/gameMode");
         }
         const auto* Step = Context.Member(Root, "", "step", false, "");
-        if (Step && Context.ReadFloat(*Step, "/step", "the frame step in seconds (a number)", Level.Step) &&
-            !(Level.Step > 0.0f && Level.Step <= 1.0f))
+        bool bStep =
+            !Step || Context.ReadFloat(*Step, "/step", "the frame step in seconds (a number)", Level.Step);
+        if (Step && bStep && !(Level.Step > 0.0f && Level.Step <= LevelMaxStep))
         {
             Context.Fault("/step", "found " + DescribeJsonValue(*Step) +
                                        ", expected a frame step in seconds greater than 0 and at most 1");
+            bStep = false;
         }
         const auto* Seconds = Context.Member(Root, "", "seconds", false, "");
-        if (Seconds &&
-            Context.ReadFloat(*Seconds, "/seconds", "the play time in seconds (a number)", Level.Seconds) &&
-            !(Level.Seconds > 0.0f))
+        if (!Seconds ||
+            !Context.ReadFloat(*Seconds, "/seconds", "the play time in seconds (a number)", Level.Seconds))
+        {
+            return;
+        }
+        if (!(Level.Seconds > 0.0f && Level.Seconds <= LevelMaxSeconds))
         {
             Context.Fault("/seconds", "found " + DescribeJsonValue(*Seconds) +
-                                          ", expected a play time in seconds greater than 0");
+                                          ", expected a play time in seconds greater than 0 and at most 1e7 "
+                                          "(the longest game time the world plays)");
+            return;
+        }
+        // In the decimals written, as play counts them.
+        const double WrittenStep = Step ? Step->get<double>() : static_cast<double>(Level.Step);
+        const double Frames = std::ceil(Seconds->get<double>() / WrittenStep);
+        if (bStep && Frames > static_cast<double>(LevelMaxFrames))
+        {
+            char Count[96];
+            std::snprintf(Count, sizeof(Count), " s at a step of %g s: %.0f frames", WrittenStep, Frames);
+            Context.Fault("/seconds", "found " + DescribeJsonValue(*Seconds) + Count +
+                                          ", expected at most 2147483648 frames (2^31) in a play");
         }
     }
 

@@ -122,6 +122,15 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     const double Seconds = Options.Seconds.value_or(FrameClock::AsWritten(Level.Seconds));
     FramesToPlay = Options.Frames ? *Options.Frames : FrameClock::FramesStartingBefore(Seconds, WrittenStep);
     FramesToPlay = std::max<int64>(FramesToPlay, 0);
+    if (FramesToPlay > LevelMaxFrames)
+    {
+        // The level's own seconds and step are bounded when it is read: --seconds or --dt made this.
+        Err << fmt::format("skarnet: {} s at a step of {} s take {} frames, expected at most {} (2^31) in a "
+                           "play: give a longer --dt, fewer --seconds or --frames\n",
+                           Seconds, WrittenStep, FrameClock::FramesStartingBefore(Seconds, WrittenStep),
+                           LevelMaxFrames);
+        return Skarnet::ExitUsage;
+    }
 
     std::vector<FWatchSpec> Watches;
     if (const int Code = ResolveWatches(Watches))

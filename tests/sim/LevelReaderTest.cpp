@@ -69,6 +69,13 @@ const FBrokenLevel BrokenLevels[] = {
     {"SecondsZero", R"({"seconds": @0, "actors": []})", "/seconds",
      "found 0, expected a play time in seconds greater than 0"},
     {"SecondsNegative", R"({"seconds": @-3, "actors": []})", "/seconds", "found -3, expected a play time"},
+    {"SecondsBeyondTheWorld", R"({"seconds": @1e30, "actors": []})", "/seconds",
+     "expected a play time in seconds greater than 0 and at most 1e7 (the longest game time the world "
+     "plays)"},
+    {"SecondsJustBeyond", R"({"seconds": @10000001, "actors": []})", "/seconds", "at most 1e7"},
+    // 1e7 s at 0.004 s are 2.5e9 frames; at 0.005 s, 2e9 would do.
+    {"FramesBeyondAPlay", R"({"step": 0.004, "seconds": @1e7, "actors": []})", "/seconds",
+     "found 10000000.0 s at a step of 0.004 s: 2500000000 frames, expected at most 2147483648 frames (2^31)"},
     {"GameModeEmpty", R"({"gameMode": @"", "actors": []})", "/gameMode",
      "found \"\", expected a game mode's class name"},
     {"ContentNotArray", R"({"content": @{}, "actors": []})", "/content",
@@ -112,7 +119,12 @@ const FBrokenLevel BrokenLevels[] = {
     {"ScriptAtMissing", R"({"actors": [], "script": [@{"press": "Throw"}]})", "/script/0/at",
      "found no \"at\""},
     {"ScriptAtNegative", R"({"actors": [], "script": [{"at": @-1, "press": "Throw"}]})", "/script/0/at",
-     "found -1, expected a time in game seconds of at least 0"},
+     "found -1, expected a time in game seconds from 0 to 1e7"},
+    {"ScriptAtBeyondTheWorld", R"({"actors": [], "script": [{"at": @1e30, "destroy": "W3"}]})",
+     "/script/0/at", "expected a time in game seconds from 0 to 1e7 (the longest game time the world plays)"},
+    {"ScriptUntilBeyondTheWorld",
+     R"({"actors": [], "script": [{"at": 3, "until": @2e7, "axis": "Turn", "value": 1}]})", "/script/0/until",
+     "expected a time in game seconds from 0 to 1e7"},
     {"ScriptAtText", R"({"actors": [], "script": [{"at": @"soon", "press": "Throw"}]})", "/script/0/at",
      "found \"soon\", expected a time in game seconds"},
     {"ScriptUntilBeforeAt",
@@ -336,7 +348,8 @@ TEST(LevelReaderTest, ReportsEveryFaultInTheOrderOfTheFile)
         "many.json:5:54: error: found unknown key \"extra\", expected one of \"name\", \"class\", "
         "\"location\", "
         "\"rotation\", \"properties\" (/actors/1/extra, actor B)",
-        "many.json:7:21: error: found -2, expected a time in game seconds of at least 0 (/script/0/at)",
+        "many.json:7:21: error: found -2, expected a time in game seconds from 0 to 1e7 (the longest game time "
+        "the world plays) (/script/0/at)",
     };
     std::vector<std::string> Found;
     for (const FLevelDiagnostic& Fault : Result.Diagnostics)

@@ -67,6 +67,8 @@ const char* const BadSettingLevel = R"({"content": [{"path": "/Game/T/BP_Wide.BP
 const char* const BadAxisLevel =
     R"({"actors": [], "script": [{"at": 0, "until": 1, "axis": "Jump", "value": 1}]})";
 
+const char* const FarScriptLevel = R"({"actors": [], "script": [{"press": "Throw", "at": 1e30}]})";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayExitCodes,
     testing::Values(
@@ -78,6 +80,28 @@ INSTANTIATE_TEST_SUITE_P(
         FExitCase{"SecondsAndFrames", {"play", "--seconds", "1", "--frames", "2"}, nullptr, 64, "excludes"},
         FExitCase{"UnknownColor", {"play", "--color", "purple"}, nullptr, 64, "purple"},
         FExitCase{"ZeroStep", {"play", "--dt", "0"}, nullptr, 64, "--dt"},
+        FExitCase{"StepLongerThanALevelsStep",
+                  {"play", "--dt", "1e9"},
+                  nullptr,
+                  64,
+                  "skarnet: --dt: found \"1e9\", expected seconds per frame greater than 0 and at most 1"},
+        FExitCase{"BillionsOfFrames",
+                  {"play", "--dt", "1e-9"},
+                  nullptr,
+                  64,
+                  "skarnet: 40 s at a step of 1e-09 s take 40000000000 frames, expected at most 2147483648"},
+        FExitCase{"SecondsBeyondTheWorld",
+                  {"play", "--seconds", "1e30"},
+                  nullptr,
+                  64,
+                  "skarnet: --seconds: found \"1e30\", expected game seconds from 0 to 1e7"},
+        FExitCase{"FramesBeyondAPlay",
+                  {"play", "--frames", "2147483649"},
+                  nullptr,
+                  64,
+                  "not in range 0 to 2147483648"},
+        FExitCase{
+            "ScriptBeyondTheWorld", {"play", "LEVEL"}, FarScriptLevel, 65, "LEVEL:1:52: error: found 1e+30"},
         FExitCase{"InfiniteSeconds", {"play", "--seconds", "inf"}, nullptr, 64, "--seconds"},
         FExitCase{"NegativeFrames",
                   {"play", "--frames", "-3"},
