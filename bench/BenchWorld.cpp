@@ -1,5 +1,7 @@
 #include "bench/BenchWorld.h"
 
+#include "bench/Interleaved.h"
+
 #include "engine/runtime/EngineLoop.h"
 
 #include <cmath>
@@ -67,38 +69,10 @@ std::vector<std::vector<int32>> FBenchGraph::Adjacency() const
 
 FRatioReporter::FRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
-void FRatioReporter::AddRatio(std::string Label, std::string Numerator, std::string Denominator)
-{
-    Ratios.push_back({std::move(Label), {std::move(Numerator), std::move(Denominator)}});
-}
-
-void FRatioReporter::ReportRuns(const std::vector<Run>& Runs)
-{
-    for (const Run& Each : Runs)
-    {
-        if (Each.run_type == Run::RT_Iteration && !Each.error_occurred)
-        {
-            Times[Each.benchmark_name()] = Each.GetAdjustedRealTime();
-        }
-    }
-    ConsoleReporter::ReportRuns(Runs);
-}
-
 void FRatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    for (const auto& [Label, Pair] : Ratios)
-    {
-        const auto Numerator = Times.find(Pair.first);
-        const auto Denominator = Times.find(Pair.second);
-        if (Numerator == Times.end() || Denominator == Times.end())
-        {
-            std::printf("%s: not measured\n", Label.c_str());
-            continue;
-        }
-        std::printf("%s: %s / %s = %.3f\n", Label.c_str(), Pair.first.c_str(), Pair.second.c_str(),
-                    Numerator->second / Denominator->second);
-    }
+    PrintInterleavedSummary();
 }
 
 int RunBenchmarks(int argc, char** argv, FRatioReporter& Reporter)

@@ -1,15 +1,14 @@
 #pragma once
 
 // What the benchmark programs share: a started engine, grid-like waypoint graphs, and a reporter that
-// prints ratios between runs of the same program.
+// prints the interleaved comparisons of the run.
 
+#include "engine/runtime/Engine.h"
+#include "engine/world/World.h"
 #include "game/principal/PathWaypoint.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <string>
-#include <utility>
 #include <vector>
 
 /// A grid of waypoints in its own world, each linked to its four neighbours both ways, row by row.
@@ -25,23 +24,14 @@ struct FBenchGraph
     std::vector<std::vector<int32>> Adjacency() const;
 };
 
-/// Prints the usual console table, keeps each run's time per iteration by name, and prints the
-/// requested ratios after the last run.
+/// The usual console table, then the line of every interleaved comparison (bench/Interleaved.h).
 class FRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     /// In colour on a terminal only.
     FRatioReporter();
 
-    /// Prints "Label: Numerator / Denominator = r" at the end, when both runs happened.
-    void AddRatio(std::string Label, std::string Numerator, std::string Denominator);
-
-    void ReportRuns(const std::vector<Run>& Runs) override;
     void Finalize() override;
-
-private:
-    std::map<std::string, double> Times;
-    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> Ratios;
 };
 
 /// Starts the engine, runs the benchmarks with Reporter, prints its ratios. Leaves the engine's objects

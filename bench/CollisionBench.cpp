@@ -3,6 +3,7 @@
 // the broadphase and by the plain scan over every body. The ratio "scan / broadphase" is the speed-up.
 
 #include "bench/BenchWorld.h"
+#include "bench/Interleaved.h"
 
 #include "engine/gameplay/Character.h"
 #include "engine/world/CollisionProfile.h"
@@ -90,12 +91,39 @@ void BM_Sweep(benchmark::State& State)
     Made.World->SetUseBroadphase(true);
 }
 
+FInterleavedSide SweepSide(const char* Name, bool bBroadphase)
+{
+    return {Name,
+            [bBroadphase]
+            {
+                const FCollisionWorld& Made = SharedWorld();
+                Made.World->SetUseBroadphase(bBroadphase);
+                const FCollisionProfile& Profile = *FCollisionProfiles::Find("Pawn");
+                int64 Hits = 0;
+                for (const FSweep& Sweep : Made.Sweeps)
+                {
+                    FHitResult Hit;
+                    Hits +=
+                        Made.World->SweepSphere(Hit, Sweep.Start, Sweep.End, 34.0f, Profile, nullptr) ? 1 : 0;
+                }
+                benchmark::DoNotOptimize(Hits);
+                Made.World->SetUseBroadphase(true);
+            },
+            static_cast<double>(SharedWorld().Sweeps.size())};
+}
+
+void BM_ScanVsBroadphase(benchmark::State& State)
+{
+    MeasureInterleaved(State, "scan / broadphase", SweepSide("scan", false), SweepSide("broadphase", true),
+                       11);
+}
+
 BENCHMARK(BM_Sweep)->ArgName("broadphase")->Arg(0)->Arg(1);
+BENCHMARK(BM_ScanVsBroadphase)->Iterations(1)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)
 {
     FRatioReporter Reporter;
-    Reporter.AddRatio("scan / broadphase", "BM_Sweep/broadphase:0", "BM_Sweep/broadphase:1");
     return RunBenchmarks(argc, argv, Reporter);
 }

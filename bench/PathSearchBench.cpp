@@ -1,21 +1,22 @@
-// The principal's route search on grid graphs of 10^3, 10^4 and 10^5 waypoints, from one corner to the
+// The principal's route search on grid graphs of 10^3 to 10^6 waypoints, from one corner to the
 // far one, against the plain passes it replaces and against the Boost Graph Library's breadth-first
-// search over the same links.
+// search over the same links, each pair timed alternately in one process (bench/Interleaved.h).
 //
 // The plain passes expand every entry again on every pass and scan the list for membership: about
 // passes x entries x links x entries steps, growing as the 2.5th power of the size on a grid. They run
-// at 10^3, at 10^4 for three searches only (about a second each), and not at 10^5 (minutes each).
+// at 10^3, at 10^4 for three rounds only (about a second each), and not beyond (minutes each).
 
 #include "bench/BenchWorld.h"
+#include "bench/Interleaved.h"
 #include "tests/game/PathSearchOracle.h"
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/breadth_first_search.hpp>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -74,65 +75,92 @@ void CheckPath(benchmark::State& State, const APrincipalCharacter& Principal, co
     }
 }
 
-void BM_PrincipalSearch(benchmark::State& State)
+/// Links of the grid of Count waypoints: what each search examines once. [edges]
+double EdgeCount(const FSearchSetup& Setup)
 {
-    FSearchSetup& Setup = SetupFor(static_cast<int32>(State.range(0)));
-    for (auto _ : State)
-    {
-        Setup.Principal->ShortestPath.Reset();
-        Setup.Principal->AStar();
-        benchmark::DoNotOptimize(Setup.Principal->ShortestPath.GetData());
-    }
-    CheckPath(State, *Setup.Principal, Setup.Graph);
-    State.SetItemsProcessed(State.iterations() * State.range(0));
+    return static_cast<double>(boost::num_edges(*Setup.Boost));
 }
 
-void BM_PlainPasses(benchmark::State& State)
+FInterleavedSide PrincipalSearchSide(FSearchSetup& Setup, int32 Searches)
 {
-    FSearchSetup& Setup = SetupFor(static_cast<int32>(State.range(0)));
+    return {"search",
+            [&Setup, Searches]
+            {
+                for (int32 I = 0; I < Searches; ++I)
+                {
+                    Setup.Principal->ShortestPath.Reset();
+                    Setup.Principal->AStar();
+                    benchmark::DoNotOptimize(Setup.Principal->ShortestPath.GetData());
+                }
+            },
+            EdgeCount(Setup) * Searches};
+}
+
+/// The search and Boost's breadth-first search over the same links, interleaved.
+void BM_SearchVsBoostBfs(benchmark::State& State)
+{
+    const auto Count = static_cast<int32>(State.range(0));
+    FSearchSetup& Setup = SetupFor(Count);
+    // About 20 ms a sample on either side.
+    const int32 Searches = std::max<int32>(1, 2000000 / Count);
+    auto Predecessors = std::make_shared<std::vector<FVertex>>(boost::num_vertices(*Setup.Boost));
+    const FInterleavedSide Boost{
+        "Boost BFS",
+        [&Setup, Searches, Predecessors]
+        {
+            const FBoostGraph& Graph = *Setup.Boost;
+            for (int32 I = 0; I < Searches; ++I)
+            {
+                boost::breadth_first_search(Graph, boost::vertex(0, Graph),
+                                            boost::visitor(boost::make_bfs_visitor(boost::record_predecessors(
+                                                Predecessors->data(), boost::on_tree_edge()))));
+                benchmark::DoNotOptimize(Predecessors->data());
+            }
+        },
+        EdgeCount(Setup) * Searches};
+    MeasureInterleaved(State, "search / Boost BFS at " + std::to_string(Count),
+                       PrincipalSearchSide(Setup, Searches), Boost, 11);
+    CheckPath(State, *Setup.Principal, Setup.Graph);
+    State.counters["edges"] = EdgeCount(Setup);
+}
+
+/// The plain passes the search replaces, against the search, interleaved.
+void BM_PlainPassesVsSearch(benchmark::State& State)
+{
+    const auto Count = static_cast<int32>(State.range(0));
+    FSearchSetup& Setup = SetupFor(Count);
     const int32 MaxSteps = static_cast<int32>(Setup.Graph.Waypoints.size());
-    for (auto _ : State)
-    {
-        Setup.Principal->ShortestPath.Reset();
-        PathSearchOracle::AStar(*Setup.Principal, MaxSteps);
-        benchmark::DoNotOptimize(Setup.Principal->ShortestPath.GetData());
-    }
+    const FInterleavedSide Plain{"plain passes",
+                                 [&Setup, MaxSteps]
+                                 {
+                                     Setup.Principal->ShortestPath.Reset();
+                                     PathSearchOracle::AStar(*Setup.Principal, MaxSteps);
+                                     benchmark::DoNotOptimize(Setup.Principal->ShortestPath.GetData());
+                                 },
+                                 EdgeCount(Setup)};
+    MeasureInterleaved(State, "plain passes / search at " + std::to_string(Count), Plain,
+                       PrincipalSearchSide(Setup, 1), Count > 1000 ? 3 : 11);
     CheckPath(State, *Setup.Principal, Setup.Graph);
-    State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
-void BM_BoostBreadthFirstSearch(benchmark::State& State)
-{
-    FSearchSetup& Setup = SetupFor(static_cast<int32>(State.range(0)));
-    const FBoostGraph& Graph = *Setup.Boost;
-    std::vector<FVertex> Predecessors(boost::num_vertices(Graph));
-    for (auto _ : State)
-    {
-        boost::breadth_first_search(Graph, boost::vertex(0, Graph),
-                                    boost::visitor(boost::make_bfs_visitor(boost::record_predecessors(
-                                        Predecessors.data(), boost::on_tree_edge()))));
-        benchmark::DoNotOptimize(Predecessors.data());
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
-}
-
-BENCHMARK(BM_PrincipalSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoostBreadthFirstSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainPasses)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainPasses)->Arg(10000)->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchVsBoostBfs)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPassesVsSearch)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     FRatioReporter Reporter;
-    for (const char* Size : {"1000", "10000", "100000"})
-    {
-        Reporter.AddRatio(std::string("search / Boost BFS at ") + Size,
-                          std::string("BM_PrincipalSearch/") + Size,
-                          std::string("BM_BoostBreadthFirstSearch/") + Size);
-    }
-    Reporter.AddRatio("plain passes / search at 1000", "BM_PlainPasses/1000", "BM_PrincipalSearch/1000");
-    Reporter.AddRatio("plain passes / search at 10000", "BM_PlainPasses/10000/iterations:3",
-                      "BM_PrincipalSearch/10000");
     return RunBenchmarks(argc, argv, Reporter);
 }

@@ -1,103 +1,50 @@
 // How fast `skarnet play` plays a crowded level, and how fast a large level loads.
 //
-// The crowd: a 100 x 100 grid of waypoints 300 cm apart, linked both ways to their neighbours except
-// every seventh link along X, which runs one way, and 1,000 principals patrolling three-hop routes on
-// it. PlayCrowd/60 plays 60 s of game time at 60 Hz and reports game seconds per wall second (the goal
-// is at least 10: ten times real time). LoadAndCheck reads the same level's text, with its 10,000
-// waypoints, and checks it as `skarnet check` does (the goal is under a second).
+// The crowd (bench/CrowdLevel.h): a square grid of waypoints 300 cm apart and principals patrolling
+// three-hop routes on it. Each figure is timed in one process against a second side, the two
+// alternating (bench/Interleaved.h):
+// - CrowdVsReference: play through the play session (no trace, no console) against the flat-array loop
+//   of bench/CrowdReference.h doing the same per-agent work, at 1,000 and 10,000 principals on 1e4
+//   waypoints and 1,000 principals on 1e5; ns per principal-frame of each, and the real-time factor.
+// - TraceVsNoTrace: the same play with --trace to a file against without.
+// LoadCrowd: reading, checking, spawning and beginning play of crowd levels of 1e3 to 1e6 waypoints
+// (ns per waypoint stays flat when loading is linear). LoadAndCheck: what each stage of `skarnet check`
+// costs on the 1e4 level.
 
 #include "sim/play/PlaySession.h"
 
+#include "bench/CrowdLevel.h"
+#include "bench/CrowdReference.h"
+#include "bench/Interleaved.h"
 #include "sim/check/LevelCheck.h"
 #include "sim/level/LevelReader.h"
 #include "sim/spawn/LevelSpawn.h"
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
-
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <unistd.h>
 
 namespace
 {
-constexpr int GridSide = 100;
-constexpr int Principals = 1000;
-/// cm between neighbouring waypoints.
-constexpr float Spacing = 300.0f;
-/// Hops between a principal's Start and Goal.
-constexpr int RouteHops = 3;
 constexpr double Step = 1.0 / 60.0;
+constexpr float Spacing = 300.0f;
+constexpr int RouteHops = 3;
 
-std::string WaypointName(int X, int Y)
+const std::string& CrowdLevel(const FCrowdShape& Shape)
 {
-    return fmt::format("W{}_{}", X, Y);
-}
-
-/// Every seventh link along X runs one way, from lower X to higher.
-bool IsOneWay(int X, int Y)
-{
-    return (X + GridSide * Y) % 7 == 3;
-}
-
-std::string Links(int X, int Y)
-{
-    std::string Text;
-    auto Add = [&Text](int LX, int LY)
+    static std::map<std::pair<int, int>, std::string> Texts;
+    std::string& Text = Texts[{Shape.GridSide, Shape.Principals}];
+    if (Text.empty())
     {
-        if (LX >= 0 && LY >= 0 && LX < GridSide && LY < GridSide)
-        {
-            Text += fmt::format("{}\"{}\"", Text.empty() ? "" : ",", WaypointName(LX, LY));
-        }
-    };
-    Add(X + 1, Y);
-    if (X == 0 || !IsOneWay(X - 1, Y))
-    {
-        Add(X - 1, Y);
+        Text = MakeCrowdLevel(Shape);
     }
-    Add(X, Y + 1);
-    Add(X, Y - 1);
-    return Text;
-}
-
-std::string MakeCrowdLevel()
-{
-    std::string Text = "{\"name\": \"crowd\", \"actors\": [\n";
-    const float Half = 0.5f * Spacing * GridSide;
-    Text += fmt::format("{{\"name\": \"Floor\", \"class\": \"StaticBox\", \"location\": [{}, {}, -10], "
-                        "\"properties\": {{\"BoxExtent\": [{}, {}, 10]}}}},\n",
-                        Half, Half, Half + Spacing, Half + Spacing);
-    Text += "{\"name\": \"Start\", \"class\": \"PlayerStart\", \"location\": [-500, -500, 100]},\n";
-    for (int Y = 0; Y < GridSide; ++Y)
-    {
-        for (int X = 0; X < GridSide; ++X)
-        {
-            Text += fmt::format("{{\"name\": \"{}\", \"class\": \"PathWaypoint\", "
-                                "\"location\": [{}, {}, 0], \"properties\": {{\"NearbyNodes\": [{}]}}}},\n",
-                                WaypointName(X, Y), X * Spacing, Y * Spacing, Links(X, Y));
-        }
-    }
-    for (int Index = 0; Index < Principals; ++Index)
-    {
-        // Spread over the grid; each walks along Y, away from the one-way links along X.
-        const int X = (Index * 37) % GridSide;
-        const int Y = ((Index * 53) / GridSide * 7) % (GridSide - RouteHops);
-        Text +=
-            fmt::format("{{\"name\": \"P{}\", \"class\": \"/Game/Blueprints/BP_Principal.BP_Principal_C\", "
-                        "\"location\": [{}, {}, 100], \"properties\": {{\"Start\": \"{}\", \"Goal\": \"{}\", "
-                        "\"Player\": \"player\"}}}}{}\n",
-                        Index, X * Spacing, Y * Spacing, WaypointName(X, Y), WaypointName(X, Y + RouteHops),
-                        Index + 1 < Principals ? "," : "");
-    }
-    Text += "]}\n";
-    return Text;
-}
-
-const std::string& CrowdLevel()
-{
-    static const std::string Text = MakeCrowdLevel();
     return Text;
 }
 
@@ -109,40 +56,156 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize N) override { return N; }
 };
 
-void PlayCrowd(benchmark::State& State)
+/// A play session of the crowd, loaded and begun in Prepare, played in Run, taken apart in the next
+/// Prepare (leaving the world is not part of play).
+struct FCrowdPlay
 {
-    const double GameSeconds = static_cast<double>(State.range(0));
+    FCrowdShape Shape;
+    double Seconds = 1.0;
+    std::string TracePath;
+    FNullBuffer Null;
+    std::ostream Out{&Null};
+    std::ostringstream Err;
+    std::unique_ptr<FPlaySession> Session;
+    bool bFailed = false;
+
+    void Prepare()
+    {
+        Session.reset();
+        Session = std::make_unique<FPlaySession>(Out, Err);
+        FPlayOptions Options;
+        Options.bQuiet = true;
+        Options.Seconds = Seconds;
+        Options.Step = Step;
+        Options.TracePath = TracePath;
+        bFailed =
+            Session->LoadText(Options, CrowdLevel(Shape), "crowd.json") != 0 || Session->BeginPlay() != 0;
+    }
+    void Run()
+    {
+        if (bFailed)
+        {
+            return;
+        }
+        Session->Run();
+        benchmark::DoNotOptimize(Session->GetFrame());
+        if (!TracePath.empty())
+        {
+            // Writing the file out is part of tracing.
+            Session->Finish();
+        }
+    }
+    double PrincipalFrames() const { return Shape.Principals * std::ceil(Seconds / Step - 1e-6); }
+};
+
+FInterleavedSide PlaySide(const std::shared_ptr<FCrowdPlay>& Play, const char* Name)
+{
+    return {Name, [Play] { Play->Run(); }, Play->PrincipalFrames(), [Play] { Play->Prepare(); }};
+}
+
+std::string TempTracePath()
+{
+    return "/tmp/skarnet-play-bench-" + std::to_string(getpid()) + ".jsonl";
+}
+
+/// Arguments: principals, waypoints along a side, game seconds per sample.
+void CrowdVsReference(benchmark::State& State)
+{
+    auto Play = std::make_shared<FCrowdPlay>();
+    Play->Shape = {static_cast<int>(State.range(1)), static_cast<int>(State.range(0))};
+    Play->Seconds = static_cast<double>(State.range(2));
+    const int32_t Frames = static_cast<int32_t>(std::ceil(Play->Seconds / Step - 1e-6));
+    auto Reference =
+        std::make_shared<FCrowdReference>(Play->Shape.Principals, Play->Shape.GridSide, Spacing, RouteHops);
+    const FInterleavedSide Loop{"flat loop",
+                                [Reference, Frames]
+                                {
+                                    Reference->Run(Frames, static_cast<float>(Step));
+                                    benchmark::DoNotOptimize(Reference->Checksum());
+                                },
+                                Play->PrincipalFrames()};
+    const std::string Label = std::to_string(Play->Shape.Principals) + " principals, " +
+                              std::to_string(Play->Shape.GridSide * Play->Shape.GridSide) + " waypoints";
+    MeasureInterleaved(State, "crowd / flat loop, " + Label, PlaySide(Play, "crowd"), Loop, 5);
+    if (Play->bFailed)
+    {
+        State.SkipWithError(("the crowd level does not play: " + Play->Err.str()).c_str());
+        return;
+    }
+    const double NsPerPrincipalFrame = State.counters["A_ns_per_unit"];
+    State.counters["real_time_factor"] = 1e9 * Step / (NsPerPrincipalFrame * Play->Shape.Principals);
+    std::printf("%s: %.3g ns per principal-frame, %.2fx real time\n", Label.c_str(), NsPerPrincipalFrame,
+                static_cast<double>(State.counters["real_time_factor"]));
+}
+BENCHMARK(CrowdVsReference)
+    ->ArgNames({"principals", "side", "seconds"})
+    ->Args({1000, 100, 10})
+    ->Args({10000, 100, 2})
+    ->Args({1000, 316, 10})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+void TraceVsNoTrace(benchmark::State& State)
+{
+    auto Traced = std::make_shared<FCrowdPlay>();
+    auto Plain = std::make_shared<FCrowdPlay>();
+    Traced->Seconds = Plain->Seconds = static_cast<double>(State.range(0));
+    Traced->TracePath = TempTracePath();
+    MeasureInterleaved(State, "--trace / no trace, 1000 principals, 10000 waypoints",
+                       PlaySide(Traced, "trace"), PlaySide(Plain, "no trace"), 5);
+    Traced->Session.reset();
+    std::remove(Traced->TracePath.c_str());
+    if (Traced->bFailed || Plain->bFailed)
+    {
+        State.SkipWithError("the crowd level does not play");
+    }
+}
+BENCHMARK(TraceVsNoTrace)
+    ->ArgName("seconds")
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+/// Argument: waypoints along a side. Reads, checks, spawns and begins play, as `skarnet play` does.
+void LoadCrowd(benchmark::State& State)
+{
+    const FCrowdShape Shape{static_cast<int>(State.range(0)), 100};
+    const std::string& Text = CrowdLevel(Shape);
     FNullBuffer Null;
     std::ostream Out(&Null);
     std::ostringstream Err;
     for (auto _ : State)
     {
-        State.PauseTiming();
         auto Session = std::make_unique<FPlaySession>(Out, Err);
         FPlayOptions Options;
         Options.bQuiet = true;
-        Options.Seconds = GameSeconds;
-        Options.Step = Step;
-        if (Session->LoadText(Options, CrowdLevel(), "crowd.json") != 0 || Session->BeginPlay() != 0)
+        Options.Frames = 0;
+        if (Session->LoadText(Options, Text, "crowd.json") != 0 || Session->BeginPlay() != 0)
         {
-            State.SkipWithError(("the crowd level does not play: " + Err.str()).c_str());
+            State.SkipWithError(("the crowd level does not load: " + Err.str()).c_str());
             return;
         }
-        State.ResumeTiming();
-        Session->Run();
         State.PauseTiming();
-        benchmark::DoNotOptimize(Session->GetFrame());
-        // Leaving the world is not part of play.
         Session.reset();
         State.ResumeTiming();
     }
-    State.counters["game_s_per_wall_s"] = benchmark::Counter(
-        GameSeconds * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
-    State.counters["principals"] = Principals;
-    State.counters["waypoints"] = GridSide * GridSide;
+    const double Waypoints = static_cast<double>(Shape.GridSide) * Shape.GridSide;
+    State.counters["waypoints"] = Waypoints;
+    State.counters["ns_per_waypoint"] = benchmark::Counter(
+        Waypoints, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-// Argument: game seconds. 60 is the measure; 1 gives a first look in a fraction of the time.
-BENCHMARK(PlayCrowd)->Arg(1)->Arg(60)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(LoadCrowd)
+    ->ArgName("side")
+    ->Arg(32)
+    ->Arg(100)
+    ->Arg(316)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 enum ELoadStage : int64_t
 {
@@ -155,6 +218,7 @@ enum ELoadStage : int64_t
 void LoadAndCheck(benchmark::State& State)
 {
     const auto Stage = static_cast<ELoadStage>(State.range(0));
+    const std::string& Text = CrowdLevel(FCrowdShape{});
     // The engine must be up for validation, as `skarnet check` starts it.
     {
         FNullBuffer Null;
@@ -166,7 +230,7 @@ void LoadAndCheck(benchmark::State& State)
     }
     for (auto _ : State)
     {
-        FLevelReadResult Read = ReadLevelText(CrowdLevel(), "crowd.json");
+        FLevelReadResult Read = ReadLevelText(Text, "crowd.json");
         std::vector<FLevelDiagnostic> Faults;
         if (Stage == ReadAndValidate)
         {
@@ -183,8 +247,7 @@ void LoadAndCheck(benchmark::State& State)
             return;
         }
     }
-    State.counters["waypoints"] = GridSide * GridSide;
-    State.counters["bytes"] = static_cast<double>(CrowdLevel().size());
+    State.counters["bytes"] = static_cast<double>(Text.size());
 }
 BENCHMARK(LoadAndCheck)
     ->ArgName("stage")
@@ -194,6 +257,28 @@ BENCHMARK(LoadAndCheck)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+class FSummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    FSummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        PrintInterleavedSummary();
+    }
+};
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    {
+        return 1;
+    }
+    FSummaryReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,16 +5,19 @@
 // Each frame ticks every principal and then moves it plainly along the direction it asked for, so
 // that principals walk, rest, turn and search as in play; the move is part of the time measured.
 // The on-screen messages are off (no engine object), as the game's principals only format them when
-// there is an engine to show them; a separate run keeps them on to show what the engine's message
-// store costs.
+// there is an engine to show them; separate runs send them to a listener that keeps none, as play does,
+// to count what a tick allocates then and what the messages cost against no engine (interleaved).
 
 #include "bench/BenchWorld.h"
+#include "bench/Interleaved.h"
 
 #include "game/principal/PrincipalCharacter.h"
 #include "tests/support/AllocationCounter.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -132,10 +135,23 @@ void BM_PrincipalTick(benchmark::State& State)
     ReportTally(State, Tally, Count);
 }
 
-void BM_PrincipalTickWithMessages(benchmark::State& State)
+/// Takes each message as it comes, as the play session does, and keeps none.
+struct FMessageListener
+{
+    int64 Messages = 0;
+    size_t Characters = 0;
+    FScopedOnScreenMessageSink Sink{[this](const FOnScreenMessage& Message)
+                                    {
+                                        ++Messages;
+                                        Characters += static_cast<size_t>(Message.Text.Len());
+                                    }};
+};
+
+void BM_PrincipalTickWithListener(benchmark::State& State)
 {
     const int32 Count = static_cast<int32>(State.range(0));
     FPatrol& Patrol = PatrolFor(Count);
+    FMessageListener Listener;
     FAllocationTally Tally;
     for (auto _ : State)
     {
@@ -143,23 +159,57 @@ void BM_PrincipalTickWithMessages(benchmark::State& State)
         {
             StepPrincipal(*Principal, Tally);
         }
-        State.PauseTiming();
-        GEngine->ClearMessages();
-        State.ResumeTiming();
     }
     ReportTally(State, Tally, Count);
+    State.counters["messages_per_tick"] =
+        static_cast<double>(Listener.Messages) / static_cast<double>(Tally.OtherTicks + Tally.SearchTicks);
+}
+
+/// A frame of Count principals with the engine and a listener present, against one without the engine.
+void BM_ListenerVsNoEngine(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    FPatrol& Patrol = PatrolFor(Count);
+    auto Frames = [&Patrol](int32 N)
+    {
+        FAllocationTally Tally;
+        for (int32 Frame = 0; Frame < N; ++Frame)
+        {
+            for (APrincipalCharacter* Principal : Patrol.Principals)
+            {
+                StepPrincipal(*Principal, Tally);
+            }
+        }
+    };
+    const int32 FramesPerSample = std::max(1, 200000 / Count);
+    const double Units = static_cast<double>(Count) * FramesPerSample;
+    const FInterleavedSide WithListener{"with a listener",
+                                        [&]
+                                        {
+                                            FMessageListener Listener;
+                                            Frames(FramesPerSample);
+                                        },
+                                        Units};
+    const FInterleavedSide NoEngine{"no engine",
+                                    [&]
+                                    {
+                                        UEngine* Engine = GEngine;
+                                        GEngine = nullptr;
+                                        Frames(FramesPerSample);
+                                        GEngine = Engine;
+                                    },
+                                    Units};
+    MeasureInterleaved(State, "principal tick, messages to a listener / no engine, " + std::to_string(Count),
+                       WithListener, NoEngine, 11);
 }
 
 BENCHMARK(BM_PrincipalTick)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PrincipalTickWithMessages)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrincipalTickWithListener)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListenerVsNoEngine)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     FRatioReporter Reporter;
-    Reporter.AddRatio("10,000 principals / 100 principals (per frame)", "BM_PrincipalTick/10000",
-                      "BM_PrincipalTick/100");
-    Reporter.AddRatio("with messages / without, 100 principals", "BM_PrincipalTickWithMessages/100",
-                      "BM_PrincipalTick/100");
     return RunBenchmarks(argc, argv, Reporter);
 }

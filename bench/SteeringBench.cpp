@@ -2,6 +2,9 @@
 // plain inline seek with the same lower bound on length as the baseline.
 
 #include "bench/BenchWorld.h"
+#include "bench/Interleaved.h"
+
+#include <memory>
 
 #include "game/principal/SteeringBehaviors.h"
 
@@ -71,15 +74,62 @@ void BM_InlineSeekBaseline(benchmark::State& State)
     }
 }
 
+constexpr int64 CallsPerSample = 200000;
+
+FInterleavedSide CalcForceSide(const char* Name, bool bEverything)
+{
+    auto Setup = std::make_shared<FSteeringSetup>(MakeSteering(bEverything));
+    return {Name,
+            [Setup]
+            {
+                for (int64 Frame = 0; Frame < CallsPerSample; ++Frame)
+                {
+                    Setup->Steering->SetOwnerLocation(OwnerAt(Frame));
+                    Setup->Steering->SetTargetLocation({2000, 500, 0});
+                    benchmark::DoNotOptimize(Setup->Steering->CalcForce());
+                }
+            },
+            CallsPerSample};
+}
+
+FInterleavedSide InlineSeekSide()
+{
+    return {"inline seek",
+            []
+            {
+                const float MaxForce = 600.0f;
+                for (int64 Frame = 0; Frame < CallsPerSample; ++Frame)
+                {
+                    FVector Owner = OwnerAt(Frame);
+                    benchmark::DoNotOptimize(Owner);
+                    const FVector Force = FVector(2000, 500, 0) - Owner;
+                    const float Factor = FMath::Max(MaxForce / Force.Size(), 1.0f);
+                    benchmark::DoNotOptimize(Force * Factor);
+                }
+            },
+            CallsPerSample};
+}
+
+void BM_SeekVsInline(benchmark::State& State)
+{
+    MeasureInterleaved(State, "seek alone / inline seek", CalcForceSide("seek alone", false),
+                       InlineSeekSide(), 11);
+}
+
+void BM_EverythingVsSeek(benchmark::State& State)
+{
+    MeasureInterleaved(State, "every behaviour / seek alone", CalcForceSide("every behaviour", true),
+                       CalcForceSide("seek alone", false), 11);
+}
+
 BENCHMARK(BM_CalcForce)->ArgName("everything")->Arg(0)->Arg(1);
 BENCHMARK(BM_InlineSeekBaseline);
+BENCHMARK(BM_SeekVsInline)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_EverythingVsSeek)->Iterations(1)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)
 {
     FRatioReporter Reporter;
-    Reporter.AddRatio("seek alone / inline seek", "BM_CalcForce/everything:0", "BM_InlineSeekBaseline");
-    Reporter.AddRatio("every behaviour / seek alone", "BM_CalcForce/everything:1",
-                      "BM_CalcForce/everything:0");
     return RunBenchmarks(argc, argv, Reporter);
 }
