@@ -14,6 +14,26 @@ std::vector<UObject*>& LiveObjects()
     return Objects;
 }
 
+/// The live objects without an outer, in creation order.
+std::vector<UObject*>& TopLevelObjects()
+{
+    static std::vector<UObject*> Objects;
+    return Objects;
+}
+
+/// Removes Object from Objects, searching from the back: destruction is mostly of recent objects.
+void EraseNewestFirst(std::vector<UObject*>& Objects, UObject* Object)
+{
+    for (auto It = Objects.rbegin(); It != Objects.rend(); ++It)
+    {
+        if (*It == Object)
+        {
+            Objects.erase(std::next(It).base());
+            return;
+        }
+    }
+}
+
 std::vector<const FObjectInitializer*>& InitializerStack()
 {
     static std::vector<const FObjectInitializer*> Stack;
@@ -195,9 +215,9 @@ UObject* StaticFindObject(UClass* Class, UObject* Outer, const FName& Name)
         UObject* Found = Outer->FindInnerObject(Name);
         return Found && (!Class || Found->IsA(Class)) ? Found : nullptr;
     }
-    for (UObject* Object : LiveObjects())
+    for (UObject* Object : TopLevelObjects())
     {
-        if (Object && !Object->GetOuter() && Object->GetName() == Name && (!Class || Object->IsA(Class)))
+        if (Object->GetName() == Name && (!Class || Object->IsA(Class)))
         {
             return Object;
         }
@@ -208,25 +228,32 @@ UObject* StaticFindObject(UClass* Class, UObject* Outer, const FName& Name)
 void FObjectRegistry::Add(UObject* Object)
 {
     LiveObjects().push_back(Object);
+    if (!Object->GetOuter())
+    {
+        TopLevelObjects().push_back(Object);
+    }
 }
 
 void FObjectRegistry::Remove(UObject* Object)
 {
-    auto& Objects = LiveObjects();
-    // Destruction is mostly of recent objects: search from the back.
-    for (auto It = Objects.rbegin(); It != Objects.rend(); ++It)
+    EraseNewestFirst(LiveObjects(), Object);
+    if (!Object->GetOuter())
     {
-        if (*It == Object)
-        {
-            Objects.erase(std::next(It).base());
-            return;
-        }
+        EraseNewestFirst(TopLevelObjects(), Object);
     }
 }
 
 void FObjectRegistry::ForEachObject(void (*Visit)(UObject*, void*), void* User)
 {
     for (UObject* Object : LiveObjects())
+    {
+        Visit(Object, User);
+    }
+}
+
+void FObjectRegistry::ForEachTopLevelObject(void (*Visit)(UObject*, void*), void* User)
+{
+    for (UObject* Object : TopLevelObjects())
     {
         Visit(Object, User);
     }

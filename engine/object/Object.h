@@ -161,6 +161,9 @@ class FObjectRegistry
 {
 public:
     static void ForEachObject(void (*Visit)(UObject*, void*), void* User);
+    /// The objects without an outer (packages, worlds, the engine), in creation order: a few, however
+    /// many actors the worlds hold, so that lookups by name do not walk every object.
+    static void ForEachTopLevelObject(void (*Visit)(UObject*, void*), void* User);
     static int32 NumObjects();
     /// Destroys every object, newest first. For the end of the process.
     static void DestroyAll();

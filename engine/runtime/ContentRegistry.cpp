@@ -98,7 +98,8 @@ UClass* FindNativeClass(const FString& PathOrName)
         const FString* Name;
         UClass* Found;
     } Search{&PathOrName, nullptr};
-    FObjectRegistry::ForEachObject(
+    // Packages have no outer.
+    FObjectRegistry::ForEachTopLevelObject(
         [](UObject* Object, void* User)
         {
             auto* S = static_cast<FSearch*>(User);

@@ -119,6 +119,12 @@ void FPlayObserver::BindLevel(const FSpawnedLevel& Level)
     {
         UsedNames.insert(Name);
     }
+    // An actor the level names under several names takes the first in name order.
+    std::map<const AActor*, const std::string*> FirstLevelName;
+    for (const auto& [LevelName, Placed] : Level.ActorsByName)
+    {
+        FirstLevelName.try_emplace(Placed, &LevelName);
+    }
     for (AActor* Actor : PlacedBeforeBinding)
     {
         std::string Name;
@@ -126,9 +132,9 @@ void FPlayObserver::BindLevel(const FSpawnedLevel& Level)
         {
             Name = It->second;
         }
-        for (const auto& [LevelName, Placed] : Level.ActorsByName)
+        if (const auto It = FirstLevelName.find(Actor); Name.empty() && It != FirstLevelName.end())
         {
-            Name = Name.empty() && Placed == Actor ? LevelName : Name;
+            Name = *It->second;
         }
         Register(*Actor, Name.empty() ? MakeName(*Actor) : Name);
     }
