@@ -129,6 +129,7 @@ void AActor::SetLifeSpan(float InLifespan)
     }
     bHasLifeSpan = InLifespan > 0.0f && FMath::IsFinite(InLifespan);
     LifeSpanEndSeconds = OwningWorld->GetPreciseTimeSeconds() + double(InLifespan);
+    OwningWorld->RefreshFrameLists(*this);
 }
 
 float AActor::GetLifeSpan() const

@@ -116,6 +116,12 @@ private:
     /// (waypoints, walls) have none, and the world skips them without looking at their components.
     bool bHasTickingComponents = false;
     uint32 ScannedInnerObjectsVersion = ~0u;
+    /// Order of spawning in the world, which orders the world's frame lists.
+    uint64 SpawnSerial = 0;
+    /// Whether the actor is on the world's list of actors that may tick, and on its list of actors
+    /// with a life span.
+    bool bInTickList = false;
+    bool bInLifeSpanList = false;
 };
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "engine/object/ClassBinder.h"
 #include "engine/world/Actor.h"
+#include "engine/world/World.h"
 
 IMPLEMENT_CLASS(UActorComponent, "/Script/Engine", "ActorComponent", nullptr, CLASS_DefaultToInstanced)
 void UActorComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
@@ -33,10 +34,14 @@ UWorld* UActorComponent::GetWorld() const
 
 void UActorComponent::RegisterComponent()
 {
-    const AActor* Owner = GetOwner();
+    AActor* Owner = GetOwner();
     if (Owner && Owner->HasActorBegunPlay() && !bHasBegunPlay)
     {
         BeginPlay();
+    }
+    if (UWorld* World = Owner ? Owner->GetWorld() : nullptr)
+    {
+        World->RefreshFrameLists(*Owner);
     }
 }
 

@@ -57,6 +57,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FVector& Location, const FRotato
     Actor->Owner = SpawnParameters.Owner;
     Actor->Instigator = SpawnParameters.Instigator;
     Actor->SetActorLocationAndRotation(Location, Rotation);
+    Actor->SpawnSerial = NextSpawnSerial++;
     Actors.push_back(Actor);
     if (Actor->IsA(AController::StaticClass()))
     {
@@ -69,6 +70,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FVector& Location, const FRotato
             Component->RegisterComponent();
         }
     }
+    RefreshFrameLists(*Actor);
     for (FListener* Listener : Listeners)
     {
         Listener->OnActorSpawned(*Actor);
@@ -133,6 +135,51 @@ void UWorld::BeginPlayFor(AActor& Actor)
 {
     FScopedCurrentActor Current(this, &Actor);
     Actor.BeginPlay();
+    RefreshFrameLists(Actor);
+}
+
+void UWorld::RefreshFrameLists(AActor& Actor)
+{
+    if (Actor.OwningWorld != this || Actor.bPendingDestroy)
+    {
+        return;
+    }
+    if (!Actor.bInTickList && (Actor.PrimaryActorTick.bCanEverTick || HasTickingComponents(Actor)))
+    {
+        Actor.bInTickList = true;
+        InsertBySpawnOrder(TickList, Actor);
+    }
+    if (!Actor.bInLifeSpanList && Actor.bHasLifeSpan)
+    {
+        Actor.bInLifeSpanList = true;
+        InsertBySpawnOrder(LifeSpanList, Actor);
+    }
+}
+
+void UWorld::InsertBySpawnOrder(std::vector<AActor*>& List, AActor& Actor)
+{
+    // Mostly the newest actor: the end.
+    auto It = List.end();
+    while (It != List.begin() && (*(It - 1))->SpawnSerial > Actor.SpawnSerial)
+    {
+        --It;
+    }
+    List.insert(It, &Actor);
+}
+
+bool UWorld::HasTickingComponents(AActor& Actor)
+{
+    if (Actor.ScannedInnerObjectsVersion != Actor.GetInnerObjectsVersion())
+    {
+        Actor.ScannedInnerObjectsVersion = Actor.GetInnerObjectsVersion();
+        Actor.bHasTickingComponents = false;
+        for (UObject* Inner : Actor.GetInnerObjects())
+        {
+            auto* Component = Cast<UActorComponent>(Inner);
+            Actor.bHasTickingComponents |= Component && Component->PrimaryComponentTick.bCanEverTick;
+        }
+    }
+    return Actor.bHasTickingComponents;
 }
 
 void UWorld::Tick(float DeltaSeconds)
@@ -152,9 +199,9 @@ void UWorld::Tick(float DeltaSeconds)
     {
         TickActor(*Controllers[I], DeltaSeconds);
     }
-    for (size_t I = 0; I < Actors.size(); ++I)
+    for (size_t I = 0; I < TickList.size(); ++I)
     {
-        TickActor(*Actors[I], DeltaSeconds);
+        TickActor(*TickList[I], DeltaSeconds);
     }
     bInTick = false;
     PreciseTimeSeconds = RunStartSeconds + double(FrameNumber - RunFirstFrame + 1) * double(RunDeltaSeconds);
@@ -180,9 +227,9 @@ void UWorld::AdvanceClock(float DeltaSeconds)
 void UWorld::EndExpiredLifeSpans()
 {
     const double Now = FrameStartSeconds + LifeSpanToleranceInSteps * double(CurrentDeltaSeconds);
-    for (size_t I = 0; I < Actors.size(); ++I)
+    for (size_t I = 0; I < LifeSpanList.size(); ++I)
     {
-        AActor& Actor = *Actors[I];
+        AActor& Actor = *LifeSpanList[I];
         if (Actor.bHasLifeSpan && !Actor.bPendingDestroy && Actor.LifeSpanEndSeconds <= Now)
         {
             DestroyActor(&Actor, EDestroyCause::LifeSpan);
@@ -202,21 +249,11 @@ void UWorld::TickActor(AActor& Actor, float DeltaSeconds)
     {
         Actor.Tick(DeltaSeconds);
     }
-    const std::vector<UObject*>& Inners = Actor.GetInnerObjects();
-    if (Actor.ScannedInnerObjectsVersion != Actor.GetInnerObjectsVersion())
-    {
-        Actor.ScannedInnerObjectsVersion = Actor.GetInnerObjectsVersion();
-        Actor.bHasTickingComponents = false;
-        for (UObject* Inner : Inners)
-        {
-            auto* Component = Cast<UActorComponent>(Inner);
-            Actor.bHasTickingComponents |= Component && Component->PrimaryComponentTick.bCanEverTick;
-        }
-    }
-    if (!Actor.bHasTickingComponents)
+    if (!HasTickingComponents(Actor))
     {
         return;
     }
+    const std::vector<UObject*>& Inners = Actor.GetInnerObjects();
     for (size_t I = 0; I < Inners.size() && !Actor.IsPendingKillPending(); ++I)
     {
         auto* Component = Cast<UActorComponent>(Inners[I]);
@@ -271,6 +308,14 @@ void UWorld::RemovePendingActors()
         RemovePrimitivesOf(Actor);
         Actors.erase(std::find(Actors.begin(), Actors.end(), Actor));
         Controllers.erase(std::remove(Controllers.begin(), Controllers.end(), Actor), Controllers.end());
+        if (Actor->bInTickList)
+        {
+            TickList.erase(std::find(TickList.begin(), TickList.end(), Actor));
+        }
+        if (Actor->bInLifeSpanList)
+        {
+            LifeSpanList.erase(std::find(LifeSpanList.begin(), LifeSpanList.end(), Actor));
+        }
         if (GameMode == Actor)
         {
             GameMode = nullptr;

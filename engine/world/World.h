@@ -120,6 +120,15 @@ class UWorld : public UObject
     /// changed size. Fields written directly are picked up at the start of the next frame.
     void UpdatePrimitive(UPrimitiveComponent& Primitive);
 
+    /// Puts Actor on the lists a frame walks (the actors that may tick, those with a life span) when it
+    /// belongs there now: its class ticks, a component of it ticks, or it carries a life span. The
+    /// world calls it on spawn and begin-play, a component on registration, the actor when its life span
+    /// is set; an actor never leaves the lists before it is destroyed (the frame skips it when it has
+    /// nothing to do), so a frame costs nothing for the many actors that never do anything.
+    void RefreshFrameLists(AActor& Actor);
+    /// Actors a frame visits to tick: those RefreshFrameLists put on its list, until they are removed.
+    int32 NumActorsOnTickList() const { return static_cast<int32>(TickList.size()); }
+
     /// Is a blocking hit that involves Actor being dispatched right now?
     bool IsDispatchingHitFor(const AActor* Actor) const;
     /// The other actor of the innermost blocking hit being dispatched that involves Actor, or nullptr.
@@ -151,6 +160,10 @@ private:
     void AdvanceClock(float DeltaSeconds);
     void EndExpiredLifeSpans();
     void TickActor(AActor& Actor, float DeltaSeconds);
+    /// Whether a component of Actor ticks, as of its inner objects' version; cached on the actor.
+    static bool HasTickingComponents(AActor& Actor);
+    /// Inserts Actor into List, kept in spawn order.
+    static void InsertBySpawnOrder(std::vector<AActor*>& List, AActor& Actor);
     void RemovePendingActors();
     /// Nulls every reference of the actors that stay (reflected ones, owner and instigator) to the
     /// actors about to be removed and to what is inside them.
@@ -169,6 +182,11 @@ private:
     std::vector<AActor*> PendingDestroy;
     /// The controllers among Actors, in the same order: they tick first.
     std::vector<AActor*> Controllers;
+    /// The actors of Actors that may tick, and those that carry a life span, in the same order (see
+    /// RefreshFrameLists).
+    std::vector<AActor*> TickList;
+    std::vector<AActor*> LifeSpanList;
+    uint64 NextSpawnSerial = 0;
     std::vector<UPrimitiveComponent*> Primitives;
     /// Queries are const but gather into its scratch, and catch up on bodies registered since the last
     /// refresh (their sizes may have been written after registration).

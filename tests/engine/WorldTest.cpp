@@ -73,6 +73,36 @@ TEST_F(WorldTest, TheCurrentActorIsTheOneWhoseCodeRunsAndNoOneBetweenFrames)
     EXPECT_EQ(World->GetCurrentActor(), nullptr) << "between frames nobody's code runs";
 }
 
+TEST_F(WorldTest, ActorsThatNeverTickStayOffTheFrameUntilATickingComponentRegistersInSpawnOrder)
+{
+    auto* Quiet = Spawn<AActor>(FVector(), FRotator(), "Quiet");
+    Spawn<ATestTicker>(FVector(), FRotator(), "A");
+    for (int32 Index = 0; Index < 50; ++Index)
+    {
+        Spawn<AActor>();
+    }
+    World->BeginPlay();
+    EXPECT_EQ(World->NumActorsOnTickList(), 1) << "actors with nothing to tick cost a frame nothing";
+    Step(1);
+    EXPECT_EQ(TestLog(), Frame({"A.BeginPlay", "A", "A.Component"}));
+
+    auto* Part = NewObject<UTestTickComponent>(Quiet, UTestTickComponent::StaticClass(), "Part");
+    Part->RegisterComponent();
+    auto* Later = Spawn<AActor>(FVector(), FRotator(), "Later");
+    NewObject<UTestTickComponent>(Later, UTestTickComponent::StaticClass(), "Part")->RegisterComponent();
+    TestLog().clear();
+    Step(1);
+    EXPECT_EQ(TestLog(), Frame({"Quiet.Component", "A", "A.Component", "Later.Component"}))
+        << "an actor joins the frame where it was spawned, not where its component came";
+    EXPECT_EQ(World->NumActorsOnTickList(), 3);
+
+    World->DestroyActor(Quiet);
+    TestLog().clear();
+    Step(1);
+    EXPECT_EQ(TestLog(), Frame({"A", "A.Component", "Later.Component"}));
+    EXPECT_EQ(World->NumActorsOnTickList(), 2);
+}
+
 TEST_F(WorldTest, FrameNStartsAtNMinusOneStepsWithoutDrift)
 {
     constexpr float StepSeconds = 0.1f;
@@ -152,6 +182,9 @@ TEST_P(LifeSpanTest, EndsOnTheFirstFrameStartingAtBeginPlayPlusTheSpan)
     auto* Placed = Spawn<ATestTicker>(FVector(), FRotator(), "Placed");
     Placed->bLog = false;
     Placed->InitialLifeSpan = Case.LifeSpan;
+    // Nothing to tick, only a life span.
+    auto* Still = Spawn<AActor>(FVector(), FRotator(), "Still");
+    Still->InitialLifeSpan = Case.LifeSpan;
     auto* Forever = Spawn<ATestTicker>(FVector(), FRotator(), "Forever");
     Forever->bLog = false;
     Forever->OnTick = [&Case](ATestTicker& Self)
@@ -178,6 +211,11 @@ TEST_P(LifeSpanTest, EndsOnTheFirstFrameStartingAtBeginPlayPlusTheSpan)
     EXPECT_EQ(LateEnd->Frame, LateSpawnFrame + Case.EndFrame - 1)
         << "counted from the frame it began play in";
     EXPECT_EQ(LateEnd->Cause, EDestroyCause::LifeSpan);
+    const FDestroyRecorder::FEntry* StillEnd = Destroyed.Find("Still");
+    ASSERT_NE(StillEnd, nullptr);
+    EXPECT_EQ(StillEnd->Frame, Case.EndFrame) << "an actor that never ticks ends as well";
+    EXPECT_EQ(StillEnd->Cause, EDestroyCause::LifeSpan);
+    EXPECT_LT(PlacedEnd, StillEnd) << "in spawn order";
     EXPECT_EQ(Destroyed.Find("Forever"), nullptr);
     EXPECT_EQ(World->FindActorByName("Placed"), nullptr);
 }

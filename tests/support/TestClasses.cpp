@@ -53,8 +53,9 @@ UTestTickComponent::UTestTickComponent(const FObjectInitializer& ObjectInitializ
 
 void UTestTickComponent::TickComponent(float)
 {
-    const auto* Owner = Cast<ATestTicker>(GetOwner());
-    if (Owner && Owner->bLog)
+    const AActor* Owner = GetOwner();
+    const auto* Ticker = Cast<ATestTicker>(Owner);
+    if (Owner && (!Ticker || Ticker->bLog))
     {
         TestLog().push_back(Owner->GetName().ToStd() + ".Component");
     }

@@ -47,7 +47,7 @@ protected:
     bool bSecret = false;
 };
 
-/// Logs "<owner>.Component" on each tick.
+/// Logs "<owner>.Component" on each tick (not for a ticker whose bLog is off).
 class UTestTickComponent : public UActorComponent
 {
     DECLARE_CLASS(UTestTickComponent, UActorComponent)
