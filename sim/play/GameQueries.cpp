@@ -103,19 +103,24 @@ const char* PlayQueries::GetHitKindName(const AActor* Other, const FVector& Bomb
     return bNamed ? Kind : "other";
 }
 
-std::vector<const AActor*> PlayQueries::GetWaypointLinks(const AActor& Waypoint)
+std::vector<const AActor*> PlayQueries::GetActorArray(const AActor& Actor, const char* PropertyName)
 {
-    std::vector<const AActor*> Links;
-    FProperty* Property = Waypoint.GetClass()->FindPropertyByName("NearbyNodes");
+    std::vector<const AActor*> Actors;
+    FProperty* Property = Actor.GetClass()->FindPropertyByName(PropertyName);
     if (!Property || Property->Kind != EPropertyKind::Array || Property->Inner->Kind != EPropertyKind::Object)
     {
-        return Links;
+        return Actors;
     }
-    void* Array = Property->ContainerPtrToValuePtr(const_cast<AActor*>(&Waypoint));
+    void* Array = Property->ContainerPtrToValuePtr(const_cast<AActor*>(&Actor));
     for (int32 Index = 0; Index < Property->ArrayNum(Array); ++Index)
     {
-        Links.push_back(static_cast<const AActor*>(
+        Actors.push_back(static_cast<const AActor*>(
             Property->Inner->GetObjectValue(Property->ArrayElement(Array, Index))));
     }
-    return Links;
+    return Actors;
+}
+
+std::vector<const AActor*> PlayQueries::GetWaypointLinks(const AActor& Waypoint)
+{
+    return GetActorArray(Waypoint, "NearbyNodes");
 }

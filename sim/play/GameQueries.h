@@ -14,6 +14,9 @@ bool IsPrincipal(const AActor& Actor);
 bool IsPlayerCharacter(const AActor& Actor);
 bool IsStinkBomb(const AActor& Actor);
 bool IsWaypoint(const AActor& Actor);
+/// The actors in a reflected array of actors (ShortestPath, NearbyNodes), in order; an unset entry
+/// reads nullptr, and a property that is missing or of another kind reads empty.
+std::vector<const AActor*> GetActorArray(const AActor& Actor, const char* PropertyName);
 /// The waypoint's NearbyNodes, in order; an unset entry reads nullptr.
 std::vector<const AActor*> GetWaypointLinks(const AActor& Waypoint);
 

@@ -8,9 +8,7 @@
 
 #include "engine/gameplay/PlayerController.h"
 #include "engine/world/Actor.h"
-#include "engine/world/ShapeComponents.h"
 #include "engine/world/World.h"
-#include "sim/content/ContentBehaviors.h"
 #include "sim/content/SightLine.h"
 #include "sim/spawn/LevelSpawn.h"
 
@@ -27,12 +25,6 @@ const T* FindValue(const AActor& Actor, const char* Name, EPropertyKind Kind)
         return nullptr;
     }
     return Property->ContainerPtrToValuePtr<T>(const_cast<AActor*>(&Actor));
-}
-
-float ReadFloat(const AActor& Actor, const char* Name, float Fallback)
-{
-    const float* Value = FindValue<float>(Actor, Name, EPropertyKind::Float);
-    return Value ? *Value : Fallback;
 }
 
 bool ReadBool(const AActor& Actor, const char* Name)
@@ -53,23 +45,6 @@ void AddAxis(std::vector<std::pair<FName, float>>& Axes, const std::string& Axis
         }
     }
     Axes.push_back({Name, Value});
-}
-
-const char* KindOf(const AActor& Actor)
-{
-    if (PlayQueries::IsPrincipal(Actor))
-    {
-        return "principal";
-    }
-    if (PlayQueries::IsPlayerCharacter(Actor))
-    {
-        return "player";
-    }
-    if (PlayQueries::IsStinkBomb(Actor))
-    {
-        return "bomb";
-    }
-    return PlayQueries::IsWaypoint(Actor) ? "waypoint" : "other";
 }
 
 bool Moves(const AActor& Actor)
@@ -97,6 +72,7 @@ int FLiveGame::Load(std::string_view Text, const std::string& FileName, const FP
     OnceAxes.clear();
     Queue.clear();
     Lines = FOnScreenLines();
+    Scene.clear();
     Err.str("");
     Session = std::make_unique<FPlaySession>(Out, Err);
     Session->SetMessageListener([this](const FOnScreenMessage& Message) { Lines.Add(Message); });
@@ -110,6 +86,13 @@ int FLiveGame::Load(std::string_view Text, const std::string& FileName, const FP
     if (!bPlaying)
     {
         Session.reset();
+        return Code;
+    }
+    // What does not move is what the trace's header says of the level.
+    std::string Trace, Error;
+    if (ReadTrace(Trace, Error))
+    {
+        Scene = Trace.substr(0, Trace.find('\n'));
     }
     return Code;
 }
@@ -229,84 +212,9 @@ AActor* FLiveGame::FindActor(const std::string& Name) const
     return nullptr;
 }
 
-float FLiveGame::SightRangeOf(const AActor& Principal) const
-{
-    const Content::FBehaviorInfo* Sight = Content::FindBehavior(Content::PrincipalSightBehavior);
-    if (!Sight)
-    {
-        return 0.0f;
-    }
-    // The nearest content class in the chain that the level describes with the sight graph's settings.
-    for (const UClass* Class = Principal.GetClass(); Class; Class = Class->GetSuperClass())
-    {
-        const std::string Path = Class->GetPathName().ToStd();
-        for (const FContentDesc& Content : Session->GetLevel().Content)
-        {
-            if (Content.Path == Path && Content.Behavior == Content::PrincipalSightBehavior)
-            {
-                return Content::GetSetting(*Sight, Content.Settings, "SightRange");
-            }
-        }
-    }
-    return Content::GetSetting(*Sight, nlohmann::json::object(), "SightRange");
-}
-
 std::string FLiveGame::DescribeScene() const
 {
-    FJsonLine Line;
-    Line.Begin();
-    if (!Session)
-    {
-        Line.End();
-        return Line.Text();
-    }
-    Line.Key("level").String(Session->GetLevel().Name);
-    Line.Key("step").Number(Session->GetStep());
-    const FSpawnedLevel& Level = Session->GetSpawnedLevel();
-    Line.Key("boxes").BeginArray();
-    for (const auto& [Name, Actor] : Level.ActorsByName)
-    {
-        if (const auto* Box = Cast<UBoxComponent>(Actor->GetRootComponent()); Box && !Moves(*Actor))
-        {
-            Line.BeginObject().Key("name").String(Name);
-            Line.Key("center").Vector(Actor->GetActorLocation());
-            Line.Key("extent").Vector(Box->GetScaledBoxExtent()).EndObject();
-        }
-    }
-    Line.EndArray().Key("waypoints").BeginArray();
-    for (const auto& [Name, Actor] : Level.ActorsByName)
-    {
-        if (!PlayQueries::IsWaypoint(*Actor))
-        {
-            continue;
-        }
-        Line.BeginObject().Key("name").String(Name).Key("location").Vector(Actor->GetActorLocation());
-        Line.Key("links").BeginArray();
-        for (const AActor* Link : PlayQueries::GetWaypointLinks(*Actor))
-        {
-            if (Link)
-            {
-                Line.String(NameOf(*Link));
-            }
-        }
-        Line.EndArray().EndObject();
-    }
-    Line.EndArray().Key("others").BeginArray();
-    for (const auto& [Name, Actor] : Level.ActorsByName)
-    {
-        if (Moves(*Actor) || PlayQueries::IsWaypoint(*Actor) ||
-            Cast<UBoxComponent>(Actor->GetRootComponent()))
-        {
-            continue;
-        }
-        const auto* Sphere = Cast<USphereComponent>(Actor->GetRootComponent());
-        Line.BeginObject().Key("name").String(Name).Key("class").String(Actor->GetClass()->GetName().ToStd());
-        Line.Key("location").Vector(Actor->GetActorLocation());
-        Line.Key("radius").Number(Sphere ? Sphere->GetScaledSphereRadius() : 0.0f).EndObject();
-    }
-    Line.EndArray();
-    Line.End();
-    return Line.Text();
+    return Scene.empty() ? "{}" : Scene;
 }
 
 std::string FLiveGame::DescribeFrame() const
@@ -329,7 +237,7 @@ std::string FLiveGame::DescribeFrame() const
         }
         Line.BeginObject().Key("name").String(NameOf(*Actor));
         Line.Key("class").String(Actor->GetClass()->GetName().ToStd());
-        Line.Key("kind").String(KindOf(*Actor));
+        Line.Key("kind").String(PlayQueries::GetKindName(*Actor));
         Line.Key("location").Vector(Actor->GetActorLocation());
         Line.Key("velocity").Vector(Actor->GetVelocity());
         Line.Key("yaw").Number(Actor->GetActorRotation().Yaw);
@@ -337,10 +245,15 @@ std::string FLiveGame::DescribeFrame() const
         {
             Line.Key("state").String(PlayQueries::GetPrincipalStateName(*Actor));
             Line.Key("facing").Vector(Content::GetSightFacing(*Actor));
-            Line.Key("sightRange").Number(SightRangeOf(*Actor));
-            Line.Key("sightAngle").Number(ReadFloat(*Actor, "SightAngle", 0.0f));
             Line.Key("seesPlayer").Bool(ReadBool(*Actor, "SeesPlayer"));
             Line.Key("stunned").Bool(ReadBool(*Actor, "ShouldStun"));
+            Line.Key("idle").Bool(ReadBool(*Actor, "Idle"));
+            Line.Key("shortestPath").BeginArray();
+            for (const AActor* Waypoint : PlayQueries::GetActorArray(*Actor, "ShortestPath"))
+            {
+                Line.String(Waypoint ? NameOf(*Waypoint) : "");
+            }
+            Line.EndArray();
         }
         else if (PlayQueries::IsPlayerCharacter(*Actor))
         {

@@ -48,12 +48,14 @@ public:
     int64 GetFrame() const;
     float GetStep() const;
 
-    /// {"level", "step", "boxes": [{name, center, extent}], "waypoints": [{name, location, links}],
-    ///  "others": [{name, class, location, radius}]}: what does not move.
+    /// The trace's header event: the level, its step and every placed actor with what drawing needs
+    /// (sim/play/TraceHeader.h); "{}" before a level plays.
     std::string DescribeScene() const;
     /// {"frame", "t", "actors": [{name, class, kind, location, velocity, yaw, ...}], "messages": [...]}:
-    /// principals add state, facing, sightRange, sightAngle, seesPlayer, stunned; the player adds
-    /// shouldThrow.
+    /// the actors that move (principals, the player, bombs); principals add state, facing (a unit vector
+    /// on the ground, or zero), seesPlayer, stunned, idle and shortestPath (waypoint names, the goal
+    /// first); the player adds shouldThrow. Messages are the lines on screen, top to bottom:
+    /// {text, key, color, shownAt, seconds}.
     std::string DescribeFrame() const;
     /// {"name", "class", "properties": {NAME: value, ...}} of every reflected property of the actor, its
     /// class's first; "" when no actor has that name.
@@ -73,12 +75,13 @@ private:
     void ApplyInput();
     AActor* FindActor(const std::string& Name) const;
     std::string NameOf(const AActor& Actor) const;
-    float SightRangeOf(const AActor& Principal) const;
 
     std::ostringstream Out;
     std::ostringstream Err;
     std::unique_ptr<FPlaySession> Session;
     std::string Diagnostics;
+    /// The trace header of the level that plays.
+    std::string Scene;
     bool bPlaying = false;
     std::vector<std::pair<FName, float>> HeldAxes;
     std::vector<std::pair<FName, float>> OnceAxes;

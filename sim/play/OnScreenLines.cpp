@@ -6,15 +6,17 @@ void FOnScreenLines::Add(const FOnScreenMessage& Message)
 {
     FLine Line{Message.Key, Message.Text.ToStd(), Message.DisplayColor, Message.GameTime,
                std::max(0.0f, Message.TimeToDisplay)};
-    if (Message.Key != -1)
+    if (Message.Key == -1)
     {
-        for (FLine& Shown : Lines)
+        Lines.insert(Lines.begin(), std::move(Line));
+        return;
+    }
+    for (FLine& Shown : Lines)
+    {
+        if (Shown.Key == Message.Key)
         {
-            if (Shown.Key == Message.Key)
-            {
-                Shown = std::move(Line);
-                return;
-            }
+            Shown = std::move(Line);
+            return;
         }
     }
     Lines.push_back(std::move(Line));

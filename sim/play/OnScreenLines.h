@@ -1,8 +1,9 @@
 #pragma once
 
-// The on-screen messages as the platform shows them: a message with key -1 adds a line; one with any
-// other key replaces, in place, the line shown under that key. Each line stays for its display time of
-// game seconds; a line shown for 0 seconds lasts until the next frame's messages.
+// The on-screen messages as the platform shows them: a message with key -1 adds a line above the
+// others (the newest on top); one with any other key replaces, in place, the line shown under that key,
+// and keyed lines stand below the unkeyed ones. Each line stays for its display time of game seconds; a
+// line shown for 0 seconds lasts until the next frame's messages.
 
 #include "engine/core/CoreMinimal.h"
 #include "engine/runtime/Engine.h"
@@ -28,7 +29,8 @@ public:
     /// own. [s]
     void Expire(float Now);
 
-    /// Oldest first; a replaced line keeps its place.
+    /// Top to bottom: the unkeyed lines newest first, then the keyed ones in the order their keys were
+    /// first shown (a replaced line keeps its place).
     const std::vector<FLine>& GetLines() const { return Lines; }
 
 private:

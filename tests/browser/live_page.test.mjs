@@ -44,7 +44,11 @@ test('pressing and releasing Throw on the mouse button throws a stink bomb on re
   await page.evaluate(() => window.skarnet.stepFrames(10));
   const canvas = await page.$('#world');
   const box = await canvas.boundingBox();
-  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  // A free corner of the view: the first click there captures the pointer and throws nothing.
+  await page.mouse.click(box.x + 5, box.y + box.height - 5);
+  await page.waitForFunction(() => window.skarnet.captured());
+  await page.evaluate(() => window.skarnet.stepFrames(5));
+  assert.equal(actorOf(await page.evaluate(() => window.skarnet.state()), 'player').shouldThrow, false);
   await page.mouse.down();
   await page.evaluate(() => window.skarnet.stepFrames(5));
   const bombs = (state) => state.actors.filter((actor) => actor.kind === 'bomb').length;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <sstream>
 
 namespace
@@ -150,19 +151,22 @@ TEST_F(LiveGame, DescribesTheSceneThePrincipalsAndTheMessagesOnScreen)
 {
     LoadDemo();
     const nlohmann::json Scene = nlohmann::json::parse(Game.DescribeScene());
+    std::string Trace, Error;
+    ASSERT_TRUE(Game.ReadTrace(Trace, Error)) << Error;
+    EXPECT_EQ(Scene, nlohmann::json::parse(Trace.substr(0, Trace.find('\n')))) << "the trace's header";
+    EXPECT_EQ(Scene.at("type"), "header");
     EXPECT_EQ(Scene.at("level"), "demo: the school corridor");
-    EXPECT_EQ(Scene.at("boxes").size(), 9u);
-    EXPECT_EQ(Scene.at("waypoints").size(), 14u);
-    bool bFoundDoorA = false;
-    for (const nlohmann::json& Waypoint : Scene.at("waypoints"))
+    std::map<std::string, int> Kinds;
+    const nlohmann::json* DoorA = nullptr;
+    for (const nlohmann::json& Actor : Scene.at("actors"))
     {
-        if (Waypoint.at("name") == "DoorA")
-        {
-            bFoundDoorA = true;
-            EXPECT_EQ(Waypoint.at("links"), nlohmann::json::parse(R"(["C2", "A1", "A2"])"));
-        }
+        ++Kinds[Actor.at("kind").get<std::string>()];
+        DoorA = Actor.at("name") == "DoorA" ? &Actor : DoorA;
     }
-    EXPECT_TRUE(bFoundDoorA);
+    EXPECT_EQ(Kinds["box"], 9);
+    EXPECT_EQ(Kinds["waypoint"], 14);
+    ASSERT_NE(DoorA, nullptr);
+    EXPECT_EQ(DoorA->at("links"), nlohmann::json::parse(R"(["C2", "A1", "A2"])"));
 
     Step(1);
     const nlohmann::json Now = Frame();
@@ -170,12 +174,35 @@ TEST_F(LiveGame, DescribesTheSceneThePrincipalsAndTheMessagesOnScreen)
     const nlohmann::json& Corridor = *FindActor(Now, "Corridor");
     EXPECT_EQ(Corridor.at("kind"), "principal");
     EXPECT_EQ(Corridor.at("state"), "Wander");
-    EXPECT_EQ(Corridor.at("sightRange").get<float>(), 1500.0f);
     EXPECT_EQ(Corridor.at("facing").size(), 3u);
-    // Begin-play's 5-second lines are still up, with the per-frame lines of frame 1 after them.
+    // What it shows is what the trace's watches last gave.
+    ASSERT_TRUE(Game.ReadTrace(Trace, Error)) << Error;
+    std::map<std::string, nlohmann::json> Watched;
+    std::istringstream Events(Trace);
+    for (std::string Event; std::getline(Events, Event);)
+    {
+        const nlohmann::json Parsed = nlohmann::json::parse(Event);
+        if (Parsed.at("type") == "property" && Parsed.at("actor") == "Corridor")
+        {
+            Watched[Parsed.at("name").get<std::string>()] = Parsed.at("value");
+        }
+    }
+    for (const auto& [Field, Property] :
+         {std::pair{"shortestPath", "ShortestPath"}, std::pair{"idle", "Idle"},
+          std::pair{"stunned", "ShouldStun"}, std::pair{"seesPlayer", "SeesPlayer"}})
+    {
+        ASSERT_TRUE(Watched.count(Property)) << Property;
+        EXPECT_EQ(Corridor.at(Field), Watched[Property]) << Field;
+    }
+    EXPECT_FALSE(Corridor.at("shortestPath").empty());
+    EXPECT_EQ(CountKind(Now, "waypoint") + CountKind(Now, "box"), 0) << "only what moves";
+    // Begin-play's 5-second lines are still up, under the per-frame lines of frame 1 (newest on top).
     ASSERT_GE(Now.at("messages").size(), 4u);
-    EXPECT_EQ(Now.at("messages")[0].at("text"), "Entering Wander State");
-    EXPECT_EQ(Now.at("messages")[0].at("color"), nlohmann::json::parse("[255, 0, 0, 255]"));
+    const nlohmann::json& Oldest = Now.at("messages").back();
+    EXPECT_EQ(Oldest.at("text"), "Entering Wander State");
+    EXPECT_EQ(Oldest.at("color"), nlohmann::json::parse("[255, 0, 0, 255]"));
+    EXPECT_EQ(Oldest.at("seconds"), 5);
+    EXPECT_EQ(Now.at("messages").front().at("seconds"), 0) << "a per-frame line is the newest";
     // Shown at begin-play for 5 s: still up after 4 s, gone after 6 s.
     const auto Shown = [this](const char* Text)
     {
@@ -200,7 +227,7 @@ TEST_F(LiveGame, DescribesTheSceneThePrincipalsAndTheMessagesOnScreen)
     EXPECT_EQ(Game.DescribeActor("Nobody"), "");
 }
 
-TEST(OnScreenLines, KeysReplaceInPlaceAndLinesExpireAfterTheirTime)
+TEST(OnScreenLines, NewestOnTopKeysReplaceInPlaceBelowAndLinesExpireAfterTheirTime)
 {
     FOnScreenLines Lines;
     const auto Show = [&Lines](int32 Key, float Seconds, const char* Text, float At)
@@ -223,17 +250,20 @@ TEST(OnScreenLines, KeysReplaceInPlaceAndLinesExpireAfterTheirTime)
     };
     Show(-1, 5.0f, "a", 0.0f);
     Show(7, 2.0f, "keyed", 0.0f);
-    Show(-1, 5.0f, "a", 0.0f);
+    Show(-1, 5.0f, "b", 0.0f);
+    Show(3, 4.0f, "other key", 0.0f);
     Show(-1, 0.0f, "frame", 0.0f);
     Show(7, 2.0f, "keyed again", 1.0f);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "keyed again", "a", "frame"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"frame", "b", "a", "keyed again", "other key"}));
     Lines.Expire(1.0f / 60.0f);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "keyed again", "a"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"b", "a", "keyed again", "other key"}));
     Lines.Expire(2.9f);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "keyed again", "a"}))
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"b", "a", "keyed again", "other key"}))
         << "replaced at 1 s, up until 3 s";
     Lines.Expire(3.0f);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "a"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"b", "a", "other key"}));
+    Lines.Expire(4.0f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"b", "a"}));
     Lines.Expire(5.0f);
     EXPECT_TRUE(Texts().empty());
 }

@@ -1,13 +1,16 @@
 // Plays a level live in the page: the WebAssembly build of the engine, the module and the content
 // (skarnet-web.js), driven by the keys and the mouse as the project's input settings map them, stepped at
-// the level's fixed step, and drawn by the renderer after each animation frame.
+// the level's fixed step, and drawn after each animation frame by the replay page's renderer
+// (renderer.js), fed by the live world instead of a trace.
 //
 // window.skarnet, for people at the console and for the browser tests:
 //   ready                      a promise, settled once the demo plays
 //   load(text, name, scripted) plays a level's text as `skarnet play NAME` would; returns the exit code
 //   diagnostics()              what `skarnet play` would print on standard error for it
-//   state()                    the last frame: {frame, t, actors: [...], messages: [...]}
-//   scene()                    what does not move: {level, step, boxes, waypoints, others}
+//   state()                    the last frame: {frame, t, actors: [...], messages: [...]} (FLiveGame)
+//   scene()                    the trace's header: {level, step, actors: [...]}
+//   world()                    what the renderer drew last (SkarnetRenderer's world)
+//   captured()                 whether the pointer is captured (the mouse turns and looks)
 //   actor(name)                one actor's reflected properties, or null
 //   pause(), resume(), paused(), stepFrames(n)
 //   trace()                    every trace event so far (JSON Lines)
@@ -43,7 +46,11 @@
   let mouseX = 0;
   let mouseY = 0;
   const timing = { steps: 0, stepMs: 0, frames: 0, frameMs: 0 };
-  const renderer = new SkarnetRenderer(canvas);
+  const renderer = SkarnetRenderer.create(canvas);
+  // The placed actors by name (the header's), and bombs gone with where and when they burst.
+  let placed = new Map();
+  let bursts = [];
+  let lastWorld = null;
 
   function bind(module) {
     const call = (name, ret, args) => module.cwrap(name, ret, args);
@@ -139,22 +146,45 @@
   function mouseKey(button) {
     return Object.keys(mouseButtons).find((name) => mouseButtons[name] === button);
   }
+  const captured = () => document.pointerLockElement === canvas;
+  // While the pointer is free, a click on an actor selects it and a click elsewhere captures the pointer;
+  // while it is captured, the buttons are the game's keys (Escape frees it, as the browser has it).
   canvas.addEventListener('mousedown', (event) => {
     if (!api) return;
-    if (document.pointerLockElement !== canvas && canvas.requestPointerLock) {
-      try { canvas.requestPointerLock(); } catch (e) { /* a page without pointer lock still plays */ }
-    }
-    const key = mouseKey(event.button);
-    if (key) keyEvent(key, true);
     event.preventDefault();
+    if (captured()) {
+      const key = mouseKey(event.button);
+      if (key) keyEvent(key, true);
+      return;
+    }
+    if (event.button !== 0) return;
+    const rect = canvas.getBoundingClientRect();
+    const name = lastWorld && renderer.pick(event.clientX - rect.left, event.clientY - rect.top, lastWorld);
+    if (name) {
+      select.value = name;
+      showSelected();
+      draw();
+      return;
+    }
+    if (canvas.requestPointerLock) {
+      try {
+        const request = canvas.requestPointerLock();
+        if (request && request.catch) request.catch(() => {});
+      } catch (e) { /* a page without pointer lock still plays with the keys */ }
+    }
   });
   window.addEventListener('mouseup', (event) => {
     const key = mouseKey(event.button);
     if (api && key && held.has(key)) keyEvent(key, false);
   });
+  document.addEventListener('pointerlockchange', () => {
+    // Buttons held when the pointer is let go are let go too.
+    if (captured()) return;
+    for (const key of Object.keys(mouseButtons)) if (held.has(key)) keyEvent(key, false);
+  });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   document.addEventListener('mousemove', (event) => {
-    if (document.pointerLockElement !== canvas) return;
+    if (!captured()) return;
     mouseX += event.movementX;
     mouseY += event.movementY;
   });
@@ -184,7 +214,9 @@
   }
 
   function describe() {
+    const before = state;
     state = JSON.parse(api.frameState());
+    if (before && before.frame < state.frame) noteBursts(before, state);
   }
 
   function showDiagnostics() {
@@ -195,9 +227,8 @@
   }
 
   function fillSelect() {
-    const names = [];
-    for (const a of state.actors) names.push(a.name);
-    for (const group of [scene.others, scene.waypoints]) for (const a of group) names.push(a.name);
+    const names = state.actors.map((a) => a.name);
+    for (const a of scene.actors) if (!names.includes(a.name)) names.push(a.name);
     const current = select.value;
     select.innerHTML = '<option value="">(none)</option>';
     for (const name of names) {
@@ -236,17 +267,60 @@
       return code;
     }
     scene = JSON.parse(api.scene());
+    state = null;
+    placed = new Map(scene.actors.map((a) => [a.name, a]));
+    bursts = [];
     step = api.stepSeconds();
     describe();
     fillSelect();
-    renderer.setScene(scene);
+    renderer.setGeometry({ actors: scene.actors });
     statusLine.textContent = `${scene.level || name}`;
     return code;
   }
 
+  /// A principal's state as the replay page shows it: stunned and idle over its state machine's state.
+  function principalState(a) {
+    if (a.stunned) return 'Stunned';
+    return a.idle ? 'Idle' : a.state;
+  }
+
+  /// The live frame as the renderer's world: positions, facing in degrees, sight from the header,
+  /// routes through the waypoints' places, and a burst where each bomb went.
+  function worldOf(frame) {
+    const actors = frame.actors.map((a) => {
+      const header = placed.get(a.name) || {};
+      const f = a.facing;
+      const facing = f && (f[0] || f[1]) ? Math.atan2(f[1], f[0]) * 180 / Math.PI : a.yaw;
+      const route = a.shortestPath
+        ? a.shortestPath.map((name) => placed.get(name)).filter((w) => w).map((w) => [w.location[0], w.location[1]])
+        : null;
+      return {
+        name: a.name, kind: a.kind, x: a.location[0], y: a.location[1], facing,
+        state: a.kind === 'principal' ? principalState(a) : '', sight: header.sight || null,
+        radius: header.radius, route,
+      };
+    });
+    return {
+      actors,
+      bursts: bursts.map((b) => ({ x: b.x, y: b.y, age: frame.t - b.t })).filter((b) => b.age < 1),
+      messages: frame.messages.slice(0, 12),
+      selected: select.value || null,
+    };
+  }
+
+  /// Bombs in the last frame that are not in this one burst where they were last seen.
+  function noteBursts(before, after) {
+    const now = new Set(after.actors.map((a) => a.name));
+    for (const a of before.actors) {
+      if (a.kind === 'bomb' && !now.has(a.name)) bursts.push({ x: a.location[0], y: a.location[1], t: after.t });
+    }
+    bursts = bursts.filter((b) => after.t - b.t < 1);
+  }
+
   function draw() {
     if (!scene || !state) return;
-    renderer.draw(state, select.value);
+    lastWorld = worldOf(state);
+    renderer.draw(lastWorld);
   }
 
   let lastPanel = 0;
@@ -318,7 +392,10 @@
   document.getElementById('file').addEventListener('change', (event) => {
     if (event.target.files.length) loadFile(event.target.files[0]);
   });
-  select.addEventListener('change', showSelected);
+  select.addEventListener('change', () => {
+    showSelected();
+    draw();
+  });
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dragging');
@@ -349,6 +426,8 @@
     diagnostics: () => api.diagnostics(),
     state: () => state,
     scene: () => scene,
+    world: () => lastWorld,
+    captured,
     actor: (name) => {
       const text = api.actor(name);
       return text ? JSON.parse(text) : null;
