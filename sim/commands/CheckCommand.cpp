@@ -5,6 +5,7 @@
 #include "sim/commands/Commands.h"
 #include "sim/commands/PlayCommand.h"
 #include "sim/content/ContentBehaviors.h"
+#include "sim/io/Terminal.h"
 #include "sim/level/LevelReader.h"
 #include "sim/spawn/LevelSpawn.h"
 
@@ -145,7 +146,7 @@ int Skarnet::RunCheckCommand(const FCheckCommandLine& Line, std::ostream& Out)
             << '\n';
         return ExitCode;
     }
-    const bool bTerminal = &Out == &std::cout && isatty(STDOUT_FILENO);
+    const bool bTerminal = &Out == &std::cout && IsTerminal(STDOUT_FILENO);
     const bool bColor = ShouldUseColor(Line.Color, bTerminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
     for (const FFileReport& Report : Reports)
     {

@@ -3,6 +3,7 @@
 #include "sim/commands/Commands.h"
 #include "sim/content/InputSettings.h"
 #include "sim/io/FileIdentity.h"
+#include "sim/io/Terminal.h"
 #include "sim/play/PlaySession.h"
 
 #include <CLI/CLI.hpp>
@@ -217,11 +218,11 @@ int Skarnet::RunPlayCommand(CLI::App& Play, FPlayCommandLine& Line, std::ostream
     // With the trace, the drawing or the summary's document on standard output, the messages go to
     // standard error.
     const bool bShownOnErr = !ToStandardOutput.empty();
-    const bool bShownOnTerminal = bShownOnErr ? &Err == &std::cerr && isatty(STDERR_FILENO)
-                                              : &Out == &std::cout && isatty(STDOUT_FILENO);
+    const bool bShownOnTerminal = bShownOnErr ? &Err == &std::cerr && IsTerminal(STDERR_FILENO)
+                                              : &Out == &std::cout && IsTerminal(STDOUT_FILENO);
     Options.bColor =
         ShouldUseColor(Line.Color, bShownOnTerminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
-    Options.bProgress = &Err == &std::cerr && isatty(STDERR_FILENO);
+    Options.bProgress = &Err == &std::cerr && IsTerminal(STDERR_FILENO);
     Options.bDiagnosticSource = Options.bProgress;
     Options.bDiagnosticColor =
         ShouldUseColor(Line.Color, Options.bProgress, std::getenv("NO_COLOR"), std::getenv("TERM"));
