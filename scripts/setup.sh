@@ -5,7 +5,7 @@ set -euo pipefail
 SKARNET_PACKAGES=(
   cmake make g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev libfmt-dev libboost-graph-dev python3
+  nlohmann-json3-dev libcli11-dev libfmt-dev libboost-graph-dev python3 python3-jsonschema
 )
 
 # Chromium for the tests that run in a real browser. Node and npm (which drive it) are installed from

@@ -4,6 +4,7 @@
 #include "sim/commands/BuildInfo.h"
 #include "sim/commands/CheckCommand.h"
 #include "sim/commands/ClassCatalog.h"
+#include "sim/commands/LevelSchema.h"
 #include "sim/commands/PlayCommand.h"
 #include "sim/commands/ReplayCommand.h"
 #include "sim/content/ContentBehaviors.h"
@@ -128,6 +129,17 @@ int RunClasses(bool bJson, std::ostream& Out)
     }
     return Skarnet::ExitOk;
 }
+
+int RunSchema(std::ostream& Out)
+{
+    Content::RegisterBuiltInContent();
+    if (!FEngineLoop::IsStarted())
+    {
+        FEngineLoop::Start();
+    }
+    Out << Skarnet::MakeLevelSchema().dump(2) << '\n';
+    return Skarnet::ExitOk;
+}
 } // namespace
 
 int Skarnet::RunCommandLine(int argc, char** argv)
@@ -166,6 +178,10 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
 
     FReplayCommandLine ReplayLine;
     CLI::App* Replay = AddReplayCommand(App, ReplayLine);
+
+    App.add_subcommand("schema", "Print the JSON Schema (2020-12) of level files, for editors")
+        ->footer("\nA level may name it in \"$schema\"; `skarnet check` still has the last word (names of "
+                 "actors and content classes, links, patrols).\n");
 
     // CLI11 would only say that a command is required, or that an argument was not expected.
     const std::string First = argc > 1 ? argv[1] : "";
@@ -214,6 +230,10 @@ int Skarnet::RunCommandLine(int argc, char** argv, std::ostream& Out, std::ostre
     if (Check->parsed())
     {
         return RunCheckCommand(CheckLine, Out);
+    }
+    if (App.got_subcommand("schema"))
+    {
+        return RunSchema(Out);
     }
     if (Play->parsed())
     {

@@ -108,12 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr,
                   64,
                   "--frames: Value -3 not in range 0 to"},
-        FExitCase{
-            "UnknownCommand",
-            {"bogus"},
-            nullptr,
-            64,
-            "skarnet: unknown command 'bogus', expected classes, check, play or replay (see skarnet --help)"},
+        FExitCase{"UnknownCommand",
+                  {"bogus"},
+                  nullptr,
+                  64,
+                  "skarnet: unknown command 'bogus', expected classes, check, play, replay or schema (see "
+                  "skarnet --help)"},
         FExitCase{"MisspelledCommand",
                   {"plya", "--frames", "1"},
                   nullptr,
