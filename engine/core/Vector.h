@@ -3,7 +3,7 @@
 #include "engine/core/String.h"
 #include "engine/core/UnrealMath.h"
 
-/// A point or direction in world units (centimetres), Z up, in 32-bit floats.
+/// A point or direction, Z up, in 32-bit floats. A world unit is a centimetre: comments give lengths in cm.
 struct FVector
 {
     float X = 0.0f;

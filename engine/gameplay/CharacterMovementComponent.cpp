@@ -16,11 +16,11 @@ namespace
 constexpr float MinTickTime = 1e-6f;
 /// Braking runs in steps of at most this many seconds, so that long frames brake alike.
 constexpr float MaxBrakingStep = 1.0f / 33.0f;
-/// Below this speed braking stops the character outright. [world units / s]
+/// Below this speed braking stops the character outright. [cm/s]
 constexpr float BrakeToStopVelocity = 10.0f;
-/// How far below the body the floor is looked for. [world units]
+/// How far below the body the floor is looked for. [cm]
 constexpr float FloorCheckDistance = 2.4f;
-/// The gap kept between the body and the floor, and the band left alone. [world units]
+/// The gap kept between the body and the floor, and the band left alone. [cm]
 constexpr float FloorGap = 0.25f;
 constexpr float MinFloorGap = 0.1f;
 constexpr float MaxFloorGap = 0.4f;

@@ -34,11 +34,11 @@ class UCharacterMovementComponent : public UPawnMovementComponent
     explicit UCharacterMovementComponent(const FObjectInitializer& ObjectInitializer);
 
     EMovementMode MovementMode = MOVE_Walking;
-    /// World units per second.
+    /// In cm/s.
     float MaxWalkSpeed = 600.0f;
     float MaxSwimSpeed = 300.0f;
     float MaxFlySpeed = 600.0f;
-    /// World units per second squared.
+    /// In cm/s^2.
     float MaxAcceleration = 2048.0f;
     float BrakingDecelerationWalking = 2048.0f;
     float BrakingDecelerationFalling = 0.0f;
@@ -51,7 +51,7 @@ class UCharacterMovementComponent : public UPawnMovementComponent
     /// Fraction of the input acceleration that steers while falling. [0, 1]
     float AirControl = 0.05f;
     float GravityScale = 1.0f;
-    /// Fastest fall. [world units / s]
+    /// Fastest fall. [cm/s]
     float TerminalVelocity = 4000.0f;
     /// Least Z of a surface normal that counts as floor (about 45 degrees of slope).
     float WalkableFloorZ = 0.71f;
@@ -62,9 +62,9 @@ class UCharacterMovementComponent : public UPawnMovementComponent
     bool IsSwimming() const { return MovementMode == MOVE_Swimming; }
     bool IsFlying() const { return MovementMode == MOVE_Flying; }
 
-    /// The acceleration the last tick took from the input. [world units / s^2]
+    /// The acceleration the last tick took from the input. [cm/s^2]
     FVector GetCurrentAcceleration() const { return Acceleration; }
-    /// The speed of the current mode. [world units / s]
+    /// The speed of the current mode. [cm/s]
     float GetMaxSpeed() const override;
 
     void TickComponent(float DeltaTime) override;

@@ -14,15 +14,15 @@ class UMovementComponent : public UActorComponent
 
     /// The component this movement moves; the owner's root when left unset at begin-play.
     USceneComponent* UpdatedComponent = nullptr;
-    /// World units per second.
+    /// In cm/s.
     FVector Velocity;
 
     virtual void SetUpdatedComponent(USceneComponent* NewUpdatedComponent);
     void BeginPlay() override;
 
-    /// The speed this movement does not exceed; 0 when it has no limit. [world units / s]
+    /// The speed this movement does not exceed; 0 when it has no limit. [cm/s]
     virtual float GetMaxSpeed() const { return 0.0f; }
-    /// The world's gravity along Z, or the platform's -980 outside a world. [world units / s^2]
+    /// The world's gravity along Z, or the platform's -980 outside a world. [cm/s^2]
     float GetGravityZ() const;
 
     /// Moves the updated component (see USceneComponent::MoveComponent): with bSweep, its body stops

@@ -19,9 +19,9 @@ class UProjectileMovementComponent : public UMovementComponent
     DECLARE_CLASS(UProjectileMovementComponent, UMovementComponent)
     explicit UProjectileMovementComponent(const FObjectInitializer& ObjectInitializer);
 
-    /// Speed along the initial velocity's direction at begin-play, when set. [world units / s]
+    /// Speed along the initial velocity's direction at begin-play, when set. [cm/s]
     float InitialSpeed = 0.0f;
-    /// Cap on speed; 0 means no cap. [world units / s]
+    /// Cap on speed; 0 means no cap. [cm/s]
     float MaxSpeed = 0.0f;
     /// Turns the updated component to face along its velocity.
     bool bRotationFollowsVelocity = false;
@@ -34,7 +34,7 @@ class UProjectileMovementComponent : public UMovementComponent
     float Bounciness = 0.6f;
     /// Fraction of the speed along a surface that a bounce takes away. [0, 1]
     float Friction = 0.2f;
-    /// A bounce that leaves less speed than this stops the projectile. [world units / s]
+    /// A bounce that leaves less speed than this stops the projectile. [cm/s]
     float BounceVelocityStopSimulatingThreshold = 5.0f;
     /// Moves per tick at most, bounces included.
     int32 MaxSimulationIterations = 8;

@@ -68,7 +68,7 @@ class AActor : public UObject
     bool SetActorRotation(const FRotator& NewRotation);
     void SetActorLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
     FVector GetActorForwardVector() const { return GetActorRotation().Vector(); }
-    /// The root component's velocity, in world units per second.
+    /// The root component's velocity, in cm/s.
     virtual FVector GetVelocity() const;
 
     /// Every component this actor owns, in creation order.

@@ -3,7 +3,7 @@
 #include "engine/core/Vector.h"
 
 // Pure geometry of the world's collision queries: a sphere moved in a straight line against one
-// primitive shape, and overlap tests between a sphere and a shape. Lengths are centimetres.
+// primitive shape, and overlap tests between a sphere and a shape. Lengths are in cm.
 //
 // Limits: inputs must be finite and sizes >= 0, otherwise every query returns false. Coordinates and
 // sizes are meant to stay below about 1e18 cm; beyond that their squares overflow a float and a query

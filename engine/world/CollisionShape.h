@@ -3,7 +3,7 @@
 #include "engine/core/Vector.h"
 
 /// The shape of a primitive component's body, centred on the component. Capsules stand along Z and
-/// boxes are axis-aligned whatever the component's rotation. [sizes in world units]
+/// boxes are axis-aligned whatever the component's rotation. [sizes in cm]
 struct FCollisionShape
 {
     enum class EKind : uint8

@@ -14,10 +14,10 @@ struct FHitResult
     bool bStartPenetrating = false;
     /// Fraction of the move, 0 to 1, at which contact happened.
     float Time = 1.0f;
-    /// World units from the start of the move to Location.
+    /// Distance in cm from the start of the move to Location.
     float Distance = 0.0f;
     /// How deep the moving shape started inside the other, along Normal; 0 unless bStartPenetrating.
-    /// [world units, >= 0]
+    /// [cm, >= 0]
     float PenetrationDepth = 0.0f;
     /// Where the moving shape's centre stopped.
     FVector Location;

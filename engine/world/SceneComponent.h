@@ -13,7 +13,7 @@ class USceneComponent : public UActorComponent
 
     FVector RelativeLocation;
     FRotator RelativeRotation;
-    /// Velocity of the component, in world units per second, as movement last left it.
+    /// Velocity of the component, in cm/s, as movement last left it.
     FVector ComponentVelocity;
 
     FVector GetComponentLocation() const;

@@ -2,7 +2,7 @@
 
 #include "engine/world/PrimitiveComponent.h"
 
-/// A sphere collision body. [radius in world units]
+/// A sphere collision body. [radius in cm]
 class USphereComponent : public UPrimitiveComponent
 {
     DECLARE_CLASS(USphereComponent, UPrimitiveComponent)
@@ -43,7 +43,7 @@ class UCapsuleComponent : public UPrimitiveComponent
     float CapsuleHalfHeight = 44.0f;
 };
 
-/// An axis-aligned box collision body. [extent: half size per axis, world units]
+/// An axis-aligned box collision body. [extent: half size per axis, cm]
 class UBoxComponent : public UPrimitiveComponent
 {
     DECLARE_CLASS(UBoxComponent, UPrimitiveComponent)

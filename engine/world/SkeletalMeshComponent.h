@@ -10,7 +10,7 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     DECLARE_CLASS(USkeletalMeshComponent, UPrimitiveComponent)
     explicit USkeletalMeshComponent(const FObjectInitializer& ObjectInitializer);
 
-    /// Adds or moves a socket. [offset in the component's space, world units]
+    /// Adds or moves a socket. [offset in the component's space, cm]
     void SetSocket(const FName& SocketName, const FVector& RelativeOffset);
 
     FVector GetSocketLocation(const FName& SocketName) const override;

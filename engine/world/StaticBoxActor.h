@@ -10,7 +10,7 @@ class AStaticBoxActor : public AActor
     DECLARE_CLASS(AStaticBoxActor, AActor)
     explicit AStaticBoxActor(const FObjectInitializer& ObjectInitializer);
 
-    /// Half the box's size along each axis, given to the box at begin-play. [world units, each >= 0]
+    /// Half the box's size along each axis, given to the box at begin-play. [cm, each >= 0]
     FVector BoxExtent{50.0f, 50.0f, 50.0f};
     /// The body and root component.
     UBoxComponent* BoxComponent = nullptr;

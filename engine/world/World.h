@@ -81,7 +81,7 @@ class UWorld : public UObject
     float GetDeltaSeconds() const { return FixedDeltaSeconds; }
     void SetFixedDeltaSeconds(float Seconds) { FixedDeltaSeconds = Seconds; }
 
-    /// World units per second squared, along Z.
+    /// In cm/s^2, along Z.
     float GetGravityZ() const { return GravityZ; }
     void SetGravityZ(float InGravityZ) { GravityZ = InGravityZ; }
 
@@ -99,7 +99,7 @@ class UWorld : public UObject
     // picks the bodies near the path; they are tested in registration order, so the answer is the one
     // a scan over every body gives.
 
-    /// Sweeps a sphere of Radius (world units) with the profile named ProfileName ("NoCollision" when
+    /// Sweeps a sphere of Radius (cm) with the profile named ProfileName ("NoCollision" when
     /// unknown). True, with OutHit filled (Actor and Component included), on a blocking hit.
     bool SweepSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
                               const FName& ProfileName, const AActor* IgnoreActor = nullptr) const;

@@ -12,11 +12,11 @@ class AStinkBomb : public AActor
 {
     DECLARE_CLASS(AStinkBomb, AActor)
 
-    /// The bomb's collision body and root component. [radius 15 world units]
+    /// The bomb's collision body and root component. [radius 15 cm]
     UPROPERTY(VisibleDefaultsOnly)
     USphereComponent* CollisionComp = nullptr;
 
-    /// Flies the collision sphere. [speed 800 world units / s at launch, at most 1000]
+    /// Flies the collision sphere. [speed 800 cm/s at launch, at most 1000]
     UPROPERTY(VisibleAnywhere, BlueprintReadOnly)
     UProjectileMovementComponent* ProjectileMovement = nullptr;
 

@@ -26,7 +26,7 @@ void ATibbetCharacter::StaticBindReflection(TClassBinder<ThisClass>& Bind)
 namespace
 {
 constexpr float MessageSeconds = 5.0f;
-/// How far below the throw socket a bomb appears. [world units]
+/// How far below the throw socket a bomb appears. [cm]
 constexpr float ThrowDrop = 50.0f;
 /// How far above the character's facing a bomb leaves. [degrees]
 constexpr float ThrowPitch = 30.0f;

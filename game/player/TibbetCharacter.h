@@ -22,7 +22,7 @@ protected:
     UPROPERTY(EditAnywhere, BlueprintReadWrite)
     bool ShouldThrow = false;
 
-    /// For the pawn Blueprint's own use; the native throw leaves it alone. [world units]
+    /// For the pawn Blueprint's own use; the native throw leaves it alone. [cm]
     UPROPERTY(EditAnywhere, BlueprintReadWrite)
     FVector MuzzleOffset;
 

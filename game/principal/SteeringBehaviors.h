@@ -7,7 +7,7 @@
 /// Turns the owner's place and target into one steering vector: a weighted sum of the switched-on
 /// behaviours, lengthened to at least MaxForce. Moves nothing and keeps no history between calls.
 ///
-/// Lengths are in world units (cm), velocities and speeds in cm/s, rotations in degrees. Setters store
+/// Lengths are in cm, velocities and speeds in cm/s, rotations in degrees. Setters store
 /// their argument as given: zero and negative limits and weights are used unchanged.
 UCLASS()
 class USteeringBehaviors : public UObject

@@ -21,7 +21,7 @@
 //     "actors": [                            required, placed in this order
 //       {"name": "A",                        required, unique, not "" and not "player"
 //        "class": "PathWaypoint",            required: a placeable actor class or content path
-//        "location": [0, 0, 0],              required: X, Y, Z in world units
+//        "location": [0, 0, 0],              required: X, Y, Z in cm
 //        "rotation": [0, 0, 0],              optional: pitch, yaw, roll in degrees
 //        "properties": {"NearbyNodes": ["B"]}}               optional
 //     ],

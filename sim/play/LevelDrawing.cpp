@@ -34,7 +34,7 @@ constexpr float NoteFont = 26.0f;
 constexpr float StepHeight = 45.0f;
 /// Space around everything drawn. [cm]
 constexpr float Margin = 150.0f;
-/// Pixels per centimetre of the image's nominal size, and its limits. [px]
+/// Pixels per cm of the image's nominal size, and its limits. [px]
 constexpr float PixelsPerCm = 0.35f;
 constexpr float MinPixels = 480.0f;
 constexpr float MaxPixels = 2400.0f;
