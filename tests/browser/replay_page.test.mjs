@@ -178,9 +178,21 @@ test('selecting an actor shows the values the trace has for that frame', async (
       for (const td of document.querySelectorAll('#selection-body td[data-property]')) {
         cells[td.dataset.property] = { text: td.textContent, value: td.dataset.value };
       }
-      return { title: document.getElementById('selection-title').textContent, cells };
+      const route = replay.worldState().actors.find((a) => a.name === name).route;
+      const messages = [...document.querySelectorAll('#selection-messages li')].map((li) => li.textContent);
+      return { title: document.getElementById('selection-title').textContent, cells, route, messages };
     }, timeOf(frame), actor);
     assert.ok(shown.title.startsWith(actor), shown.title);
+    // Its route: the waypoints ShortestPath still holds, drawn from where it stands.
+    const waypoints = new Map(trace.header.actors.filter((a) => a.kind === 'waypoint').map((a) => [a.name, a.location]));
+    const route = trace.valueAt(actor, 'ShortestPath', frame).map((w) => waypoints.get(w).slice(0, 2));
+    assert.deepEqual(shown.route, route, `${actor}'s route at frame ${frame}`);
+    // Its messages, those of the two seconds either side of now, and only those.
+    const near = trace.messages.filter((m) => m.actor === actor && Math.abs(m.t - trace.time(frame)) <= 2);
+    assert.ok(shown.messages.length > 0 || near.length === 0);
+    for (const text of shown.messages) {
+      assert.ok(near.some((m) => text.endsWith(m.text)), `"${text}" is one of ${actor}'s messages near frame ${frame}`);
+    }
     for (const name of watched) {
       const want = trace.valueAt(actor, name, frame);
       assert.ok(shown.cells[name], `${actor}.${name} is shown`);
@@ -217,6 +229,59 @@ test('clicking an actor on the map selects it, and the moment and the selection 
   } finally {
     await other.close();
   }
+});
+
+test('the timeline plays, pauses, changes speed, scrubs and steps a frame at a time', async () => {
+  const now = () => page.evaluate(() => ({ frame: window.skarnetReplay.frame(), playing: window.skarnetReplay.isPlaying() }));
+  await page.evaluate(() => window.skarnetReplay.seek(5));
+  await page.select('#speed', '4');
+  await page.click('#play');
+  const wall0 = Date.now();
+  await new Promise((r) => setTimeout(r, 600));
+  await page.keyboard.press('Space');
+  const wall = (Date.now() - wall0) / 1000;
+  const paused = await now();
+  assert.equal(paused.playing, false);
+  const played = trace.time(paused.frame) - 5;
+  // At 4x, 0.6 s of wall time is about 2.4 game seconds (the browser's frames and the calls take some).
+  assert.ok(played > 1.2 && played < 4 * wall + 0.5, `${played} game s in ${wall} s at 4x`);
+
+  const steps = [['ArrowRight', 1], ['ArrowRight', 1], ['ArrowLeft', -1], ['Shift+ArrowRight', 10], ['Shift+ArrowLeft', -10]];
+  await page.evaluate(() => window.skarnetReplay.seekFrame(600));
+  let frame = 600;
+  for (const [key, by] of steps) {
+    if (key.startsWith('Shift+')) {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press(key.slice(6));
+      await page.keyboard.up('Shift');
+    } else await page.keyboard.press(key);
+    frame += by;
+    assert.equal((await now()).frame, frame, `after ${key}`);
+  }
+
+  // The scrubber sets the time it is dragged to.
+  await page.evaluate(() => {
+    const scrub = document.getElementById('scrub');
+    scrub.value = '20';
+    scrub.dispatchEvent(new Event('input'));
+  });
+  assert.equal((await now()).frame, 1201);
+  await page.select('#speed', '1');
+});
+
+test('the address written at a frame opens that frame', async () => {
+  for (const frame of [2, 831, 832, 1201, 2399]) {
+    const hash = await page.evaluate((f) => {
+      window.skarnetReplay.seekFrame(f);
+      return location.hash;
+    }, frame);
+    const opened = await page.evaluate((h) => {
+      location.hash = h.replace('#t=', '#actor=Hall&t=');
+      return new Promise((r) => setTimeout(() => r({ frame: window.skarnetReplay.frame(), selected: window.skarnetReplay.selected() }), 50));
+    }, hash);
+    assert.deepEqual(opened, { frame, selected: 'Hall' }, `${hash}`);
+  }
+  await page.evaluate(() => window.skarnetReplay.select(null));
 });
 
 test('the message log shows the messages up to now, filtered by actor and by text', async () => {

@@ -89,6 +89,12 @@
 
   const frameToTime = (frame) => (frame <= 1 ? 0 : (frame - 1) * model.step);
   const timeToFrame = (t) => (t <= 0 ? 0 : t / model.step + 1);
+  /// The frame a time asked for stands at: a frame's own start when it is within half a millisecond of
+  /// one (the address writes milliseconds), so that a moment shared lands on the frame it was shared at.
+  const frameOfTime = (t) => {
+    const f = timeToFrame(t), near = Math.round(f);
+    return Math.abs(f - near) * model.step < 5e-4 ? near : f;
+  };
   const endTime = frameToTime(model.lastFrame);
 
   let frame = 0; // fractional
@@ -251,7 +257,7 @@
     dirty = true;
     writeAddress();
   }
-  function seek(t) { seekFrame(timeToFrame(Number(t))); }
+  function seek(t) { seekFrame(frameOfTime(Number(t))); }
 
   playButton.addEventListener('click', () => (playing ? pause() : play()));
   speedSelect.addEventListener('change', () => setSpeed(speedSelect.value));
@@ -394,7 +400,7 @@
   }
   function readAddress() {
     const params = new URLSearchParams(location.hash.replace(/^#/, ''));
-    if (params.has('t')) frame = Math.min(model.lastFrame, Math.max(0, timeToFrame(Number(params.get('t')) || 0)));
+    if (params.has('t')) frame = Math.min(model.lastFrame, Math.max(0, frameOfTime(Number(params.get('t')) || 0)));
     selectedName = params.has('actor') && model.byName.has(params.get('actor')) ? params.get('actor') : null;
     dirty = true;
     panelsFrame = -1;
