@@ -370,11 +370,11 @@ private:
         if (APrincipalCharacter::IsInArrivalSquare(StartLocation, GoalLocation))
         {
             Sink.Add(ESeverity::Error, Goal.Value->Where, Name,
-                     Name + " stands at " + Quoted(NameOf(Goal.Waypoint)) +
-                         " and turns back every frame: Goal " + Quoted(NameOf(Goal.Waypoint)) + " at " +
-                         Describe(GoalLocation) + " lies within the " + HalfSide +
-                         "-unit arrival square of Start " + Quoted(NameOf(Start.Waypoint)) + " at " +
-                         Describe(StartLocation) + ", expected them more than " + HalfSide +
+                     "the patrol of " + Name + " stops at " + Quoted(NameOf(Goal.Waypoint)) +
+                         " at once: Goal " + Quoted(NameOf(Goal.Waypoint)) + " at " + Describe(GoalLocation) +
+                         " lies within the " + HalfSide + "-unit arrival square of Start " +
+                         Quoted(NameOf(Start.Waypoint)) + " at " + Describe(StartLocation) +
+                         ", so reaching one end is reaching both, expected them more than " + HalfSide +
                          " units apart on X or Y");
             return false;
         }

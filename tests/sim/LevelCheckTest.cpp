@@ -72,8 +72,8 @@ const FCheckCase CheckCases[] = {
        "the patrol of P1 works as linked now"}}},
     {"check_arrival_square.json",
      {{ESeverity::Error, 6, 43, "/actors/2/properties/Goal", "P1",
-       "P1 stands at \"B\" and turns back every frame: Goal \"B\" at (50, -50, 300) lies within the 50-unit "
-       "arrival square of Start \"A\" at (0, 0, 0)"}}},
+       "the patrol of P1 stops at \"B\" at once: Goal \"B\" at (50, -50, 300) lies within the 50-unit "
+       "arrival square of Start \"A\" at (0, 0, 0), so reaching one end is reaching both"}}},
     // Placed at its goal, the principal walks to its start first and patrols from there.
     {"check_placed_at_goal.json", {}},
     {"check_empty_link.json",
