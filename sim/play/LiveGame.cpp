@@ -6,6 +6,7 @@
 #include "sim/play/TraceWriter.h"
 #include "sim/play/Watches.h"
 
+#include "engine/gameplay/Pawn.h"
 #include "engine/gameplay/PlayerController.h"
 #include "engine/world/Actor.h"
 #include "engine/world/World.h"
@@ -258,6 +259,12 @@ std::string FLiveGame::DescribeFrame() const
         else if (PlayQueries::IsPlayerCharacter(*Actor))
         {
             Line.Key("shouldThrow").Bool(ReadBool(*Actor, "ShouldThrow"));
+            if (const auto* Pawn = Cast<APawn>(Actor))
+            {
+                const FRotator Control = Pawn->GetControlRotation();
+                Line.Key("control").BeginArray().Number(Control.Pitch).Number(Control.Yaw);
+                Line.Number(Control.Roll).EndArray();
+            }
         }
         Line.EndObject();
     }

@@ -54,8 +54,9 @@ public:
     /// {"frame", "t", "actors": [{name, class, kind, location, velocity, yaw, ...}], "messages": [...]}:
     /// the actors that move (principals, the player, bombs); principals add state, facing (a unit vector
     /// on the ground, or zero), seesPlayer, stunned, idle and shortestPath (waypoint names, the goal
-    /// first); the player adds shouldThrow. Messages are the lines on screen, top to bottom:
-    /// {text, key, color, shownAt, seconds}.
+    /// first); the player adds shouldThrow and control (the
+    /// view its controller turns and raises: [pitch, yaw, roll], degrees). Messages are the lines on screen,
+    /// top to bottom: {text, key, color, shownAt, seconds}.
     std::string DescribeFrame() const;
     /// {"name", "class", "properties": {NAME: value, ...}} of every reflected property of the actor, its
     /// class's first; "" when no actor has that name.

@@ -97,6 +97,90 @@ test('a broken level is refused with the diagnostics of skarnet play, shown in t
   await page.close();
 });
 
+test('the captured mouse turns the player as the native build turns it for the same Turn', async () => {
+  // 100 pixels of mouse travel to the right are 7 units of Turn (0.07 per pixel), all in frame 31.
+  const level = JSON.parse(readFileSync(demoPath, 'utf8'));
+  level.script = [{ at: 0.5, until: 0.51, axis: 'Turn', value: 7 }];
+  const levelPath = join(work, 'demo-turn.json');
+  writeFileSync(levelPath, JSON.stringify(level));
+  const want = lastSample(nativeTrace(levelPath, 45), 'player');
+  assert.equal(want.frame, 45);
+
+  const page = await openPage();
+  await page.evaluate(() => window.skarnet.stepFrames(30));
+  const before = actorOf(await page.evaluate(() => window.skarnet.state()), 'player');
+  const box = await (await page.$('#world')).boundingBox();
+  const corner = [box.x + 5, box.y + box.height - 5];
+  // Travel before the capture turns nothing.
+  await page.mouse.move(corner[0] + 50, corner[1]);
+  await page.mouse.click(corner[0], corner[1]);
+  await page.waitForFunction(() => window.skarnet.captured());
+  await page.mouse.move(corner[0] + 100, corner[1]);
+  await page.evaluate(() => window.skarnet.stepFrames(15));
+  const after = actorOf(await page.evaluate(() => window.skarnet.state()), 'player');
+  assert.equal(after.yaw, want.yaw);
+  assert.notEqual(after.yaw, before.yaw, 'the player turned');
+
+  // Let go of the pointer (Escape, as the browser has it): travel turns nothing.
+  await page.evaluate(() => document.exitPointerLock());
+  await page.waitForFunction(() => !window.skarnet.captured());
+  await page.mouse.move(corner[0] + 300, corner[1]);
+  await page.evaluate(() => window.skarnet.stepFrames(5));
+  assert.equal(actorOf(await page.evaluate(() => window.skarnet.state()), 'player').yaw, want.yaw);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+/// Drops a file on the page as a person would drag one from the desktop.
+async function dropFile(page, name, text) {
+  await page.evaluate((fileName, fileText) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([fileText], fileName, { type: 'application/json' }));
+    const target = document.getElementById('world');
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }
+  }, name, text);
+}
+
+test('a dropped level plays, and one the checker faults plays with the warnings play prints', async () => {
+  const page = await openPage();
+  await dropFile(page, 'chase.json', readFileSync(chasePath, 'utf8'));
+  await page.waitForFunction(() => window.skarnet.scene().level.startsWith('chase'));
+  assert.equal(await page.evaluate(() => window.skarnet.playing()), true);
+  assert.equal(await page.$eval('#diagnostics', (node) => node.textContent), '');
+
+  const faulted = join(root, 'tests/sim/levels/check_unreachable_goal.json');
+  const played = runNative(['play', 'check_unreachable_goal.json', '--frames', '1'], dirname(faulted));
+  assert.equal(played.status, 0);
+  assert.match(played.stderr, /warning: /);
+  await dropFile(page, 'check_unreachable_goal.json', readFileSync(faulted, 'utf8'));
+  await page.waitForFunction((text) => document.getElementById('diagnostics').textContent === text, {},
+                             played.stderr);
+  assert.equal(await page.evaluate(() => window.skarnet.playing()), true);
+  assert.equal(await page.$eval('#diagnostics', (node) => node.className), 'warnings');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the view shows the frame\'s on-screen messages as the platform does: newest on top, in colour', async () => {
+  const page = await openPage();
+  const frame = 30;
+  await page.evaluate((count) => window.skarnet.stepFrames(count), frame);
+  const events = (await page.evaluate(() => window.skarnet.trace())).trim().split('\n').map((l) => JSON.parse(l));
+  const messages = events.filter((e) => e.type === 'message');
+  // Up at the end of frame 30: the 0-second lines it posted, and the longer ones whose time was not up
+  // when it started. The demo posts every line with key -1.
+  const start = (frame - 1) * events[0].step;
+  assert.ok(messages.every((m) => m.key === -1));
+  const up = messages.filter((m) => (m.seconds > 0 ? m.t + m.seconds > start : m.frame === frame));
+  assert.ok(up.some((m) => m.seconds === 0) && up.some((m) => m.seconds > 0), 'both kinds are up');
+  const want = up.reverse().slice(0, 12).map((m) => ({ text: m.text, color: m.color }));
+  const drawn = (await page.evaluate(() => window.skarnet.world())).messages.map((m) => ({ text: m.text, color: m.color }));
+  assert.deepEqual(drawn, want);
+  await page.close();
+});
+
 test('the world runs at its fixed step whatever the display rate, with room to spare', async () => {
   const page = await openPage('');
   // Past the first frames, where compiling the module may hold a frame up and the world catches up.
@@ -113,14 +197,17 @@ test('the world runs at its fixed step whatever the display rate, with room to s
   assert.ok(display > 75, `the page drew ${display.toFixed(1)} frames per second: faster than the world steps`);
   assert.ok(rate > 54 && rate < 66, `the world stepped ${rate.toFixed(1)} frames per second of real time`);
 
-  const perStep = await page.evaluate(() => window.skarnet.benchmark(1200));
-  const timing = await page.evaluate(() => window.skarnet.timing());
-  const budget = 1000 / 60 / 4;
-  console.log(`# demo in Chromium: ${perStep.toFixed(4)} ms per world step (1200 steps at once); in play ` +
-              `${timing.stepMs.toFixed(4)} ms per step over ${timing.steps} steps, ${timing.frameMs.toFixed(3)} ms ` +
-              `per drawn frame over ${timing.frames} frames; a quarter of a 60 Hz frame is ${budget.toFixed(2)} ms`);
-  assert.ok(perStep < budget, `${perStep} ms per world step`);
-  assert.ok(timing.frameMs < budget, `${timing.frameMs} ms per drawn frame`);
+  // A 60 Hz frame of the page: one world step, describing the world and drawing it. Five rounds of 600
+  // frames; the headroom is how many such frames fit in a 60 Hz display frame.
+  const rounds = [];
+  for (let round = 0; round < 5; ++round) rounds.push(await page.evaluate(() => window.skarnet.measure(600)));
+  const headroom = rounds.map((r) => 1000 / 60 / r.frameMs).sort((a, b) => a - b);
+  const parts = (key) => rounds.map((r) => r[key].toFixed(3)).join(' ');
+  console.log(`# demo in Chromium, ms per 60 Hz frame over 5 rounds of 600: ${parts('frameMs')} ` +
+              `(step ${parts('stepMs')}; describe ${parts('describeMs')}; draw ${parts('drawMs')}); ` +
+              `headroom min ${headroom[0].toFixed(1)}x, median ${headroom[2].toFixed(1)}x, max ${headroom[4].toFixed(1)}x`);
+  assert.ok(rounds.every((r) => r.frames === 600), 'the demo played every frame');
+  assert.ok(headroom[2] >= 4, `a 60 Hz frame takes ${rounds[2].frameMs} ms: less than 4x headroom`);
   if (screenshot) {
     await page.evaluate(() => window.skarnet.pause());
     await page.screenshot({ path: screenshot });

@@ -5,6 +5,7 @@
 #include "sim/play/LiveGame.h"
 
 #include "engine/gameplay/Pawn.h"
+#include "engine/gameplay/PlayerController.h"
 #include "sim/play/DemoLevel.h"
 #include "sim/play/PlaySession.h"
 #include "sim/spawn/LevelSpawn.h"
@@ -134,17 +135,41 @@ TEST_F(LiveGame, PressAndReleaseBetweenTwoFramesThrowsOnRelease)
     EXPECT_FALSE(FindActor(Frame(), "player")->at("shouldThrow").get<bool>());
 }
 
-TEST_F(LiveGame, MouseTravelTurnsForOneFrameOnly)
+TEST_F(LiveGame, MouseTravelTurnsAndLooksAsTheScriptedAxesForOneFrameOnly)
 {
+    // The same axis values for frame 31 alone, scripted: the view the controller ends with.
+    FRotator Want;
+    {
+        std::ostringstream Out, Err;
+        FPlaySession Session(Out, Err);
+        const std::string Level = DemoWithScript(nlohmann::json::parse(
+            R"([{"at": 0.5, "until": 0.51, "axis": "Turn", "value": 4},
+                {"at": 0.5, "until": 0.51, "axis": "LookUp", "value": -1.5}])"));
+        ASSERT_EQ(Session.LoadText(FPlayOptions(), Level, "scripted.json"), 0) << Err.str();
+        ASSERT_EQ(Session.BeginPlay(), 0) << Err.str();
+        for (int Index = 0; Index < 36; ++Index)
+        {
+            ASSERT_TRUE(Session.StepFrame());
+        }
+        Want = Session.GetPlayerController()->GetControlRotation();
+    }
+
     LoadDemo();
-    Step(1);
-    const float Yaw = FindActor(Frame(), "player")->at("yaw").get<float>();
+    Step(30);
+    const nlohmann::json Before = *FindActor(Frame(), "player");
     Game.AddAxisOnce("Turn", 4.0f);
+    Game.AddAxisOnce("LookUp", -1.0f);
+    Game.AddAxisOnce("LookUp", -0.5f);
     Step(1);
-    const float Turned = FindActor(Frame(), "player")->at("yaw").get<float>();
-    EXPECT_NEAR(Turned - Yaw, 10.0f, 1e-3f) << "4 units of Turn at 2.5 degrees each";
+    const nlohmann::json Turned = *FindActor(Frame(), "player");
+    EXPECT_NEAR(Turned.at("yaw").get<float>() - Before.at("yaw").get<float>(), 10.0f, 1e-3f)
+        << "4 units of Turn at 2.5 degrees each";
     Step(5);
-    EXPECT_EQ(FindActor(Frame(), "player")->at("yaw").get<float>(), Turned);
+    const nlohmann::json After = *FindActor(Frame(), "player");
+    EXPECT_EQ(After.at("yaw"), Turned.at("yaw")) << "mouse travel lasts one frame";
+    EXPECT_EQ(After.at("control")[0].get<float>(), Want.Pitch);
+    EXPECT_EQ(After.at("control")[1].get<float>(), Want.Yaw);
+    EXPECT_NE(After.at("control")[0].get<float>(), Before.at("control")[0].get<float>()) << "it looked";
 }
 
 TEST_F(LiveGame, DescribesTheSceneThePrincipalsAndTheMessagesOnScreen)

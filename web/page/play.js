@@ -16,7 +16,9 @@
 //   trace()                    every trace event so far (JSON Lines)
 //   timing()                   {steps, stepMs, frames, frameMs}: mean milliseconds per world step and per
 //                              animation frame (steps, describing and drawing)
-//   benchmark(n)               steps n frames at once and returns the mean milliseconds per world step
+//   measure(n)                 plays n frames back to back as the page plays a 60 Hz frame (one world
+//                              step, describing it, drawing it) and returns the mean milliseconds of
+//                              each part and of the whole: {frames, stepMs, describeMs, drawMs, frameMs}
 'use strict';
 
 (function () {
@@ -444,12 +446,26 @@
       frames: timing.frames,
       frameMs: timing.frames ? timing.frameMs / timing.frames : 0,
     }),
-    benchmark: (count) => {
-      const start = performance.now();
-      for (let i = 0; i < count && playing; ++i) api.step();
-      const ms = (performance.now() - start) / count;
-      describe();
-      return ms;
+    measure: (count) => {
+      const parts = { stepMs: 0, describeMs: 0, drawMs: 0 };
+      let frames = 0;
+      for (; frames < count && playing; ++frames) {
+        const t0 = performance.now();
+        api.step();
+        const t1 = performance.now();
+        describe();
+        const t2 = performance.now();
+        draw();
+        const t3 = performance.now();
+        parts.stepMs += t1 - t0;
+        parts.describeMs += t2 - t1;
+        parts.drawMs += t3 - t2;
+      }
+      const mean = (ms) => (frames ? ms / frames : 0);
+      return {
+        frames, stepMs: mean(parts.stepMs), describeMs: mean(parts.describeMs), drawMs: mean(parts.drawMs),
+        frameMs: mean(parts.stepMs + parts.describeMs + parts.drawMs),
+      };
     },
   };
 })();
