@@ -242,8 +242,9 @@ int FPlaySession::OpenTrace()
     std::string Error;
     if (!Trace->Open(Options.TracePath, Error))
     {
-        Err << "skarnet: cannot write " << Options.TracePath << ": " << ReasonOnly(Error, Options.TracePath)
-            << '\n';
+        // The page's own trace is the page's business: the player asked for the page.
+        const std::string& Asked = PageTracePath.empty() ? Options.TracePath : Options.HtmlPath;
+        Err << "skarnet: cannot write " << Asked << ": " << ReasonOnly(Error, Options.TracePath) << '\n';
         return Skarnet::ExitCantCreate;
     }
     return Skarnet::ExitOk;

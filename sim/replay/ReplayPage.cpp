@@ -173,56 +173,109 @@ float Number(const nlohmann::json& Event, const char* Key, float Default = 0.0f)
     return It != Event.end() && It->is_number() ? It->get<float>() : Default;
 }
 
+/// What is wrong with one event of the trace.
+struct FEventFault
+{
+    std::string What;
+};
+
+/// The event's Key, which an event of its type must have.
+const nlohmann::json& Need(const nlohmann::json& Event, const char* Key)
+{
+    const auto It = Event.find(Key);
+    if (It == Event.end())
+    {
+        throw FEventFault{"a \"" + Event.value("type", std::string("?")) + "\" event without \"" + Key +
+                          "\""};
+    }
+    return *It;
+}
+
+std::string NeedText(const nlohmann::json& Event, const char* Key)
+{
+    const nlohmann::json& Value = Need(Event, Key);
+    if (!Value.is_string())
+    {
+        throw FEventFault{"\"" + std::string(Key) + "\" is " + Value.dump() + ", expected a string"};
+    }
+    return Value.get<std::string>();
+}
+
+/// Key, an array of at least Count numbers.
+const nlohmann::json& NeedNumbers(const nlohmann::json& Event, const char* Key, size_t Count)
+{
+    const nlohmann::json& Value = Need(Event, Key);
+    const bool bNumbers =
+        Value.is_array() && Value.size() >= Count &&
+        std::all_of(Value.begin(), Value.end(), [](const auto& N) { return N.is_number(); });
+    if (!bNumbers)
+    {
+        throw FEventFault{"\"" + std::string(Key) + "\" is " + Value.dump() + ", expected " +
+                          std::to_string(Count) + " numbers"};
+    }
+    return Value;
+}
+
 class FPagePacker
 {
 public:
-    /// "" or what was wrong with the event.
-    std::string Add(const nlohmann::json& Event)
+    /// Throws FEventFault for an event the page cannot be made from.
+    void Add(const nlohmann::json& Event)
     {
-        const std::string Type = Event.at("type");
-        const int64_t Frame = Event.at("frame").get<int64_t>();
-        LastFrame = std::max(LastFrame, Frame);
+        if (!Event.is_object())
+        {
+            throw FEventFault{"an event is an object, found " + Event.dump()};
+        }
+        const std::string Type = NeedText(Event, "type");
+        const nlohmann::json& FrameValue = Need(Event, "frame");
+        if (!FrameValue.is_number_integer() || FrameValue.get<int64_t>() < 0)
+        {
+            throw FEventFault{"\"frame\" is " + FrameValue.dump() + ", expected a whole number >= 0"};
+        }
+        const int64_t Frame = FrameValue.get<int64_t>();
+        if (Frame < LastFrame)
+        {
+            throw FEventFault{"frame " + std::to_string(Frame) + " after frame " + std::to_string(LastFrame) +
+                              ": the events of a trace come in the order of their frames"};
+        }
+        LastFrame = Frame;
         if (Type == "header")
         {
-            if (Event.value("version", 0) < MinTraceVersion)
-            {
-                return "a trace of format " + std::to_string(Event.value("version", 0)) + ", expected " +
-                       std::to_string(MinTraceVersion) + " or later (play the level again)";
-            }
-            Header = Event;
-            return "";
+            AddHeader(Event);
+            return;
         }
         if (Header.is_null())
         {
-            return "no header event first (a trace of an older format: play the level again)";
+            throw FEventFault{"no header event first (a trace of an older format: play the level again)"};
         }
         if (Type == "message")
         {
-            const nlohmann::json& Actor = Event.at("actor");
-            Messages.Add(Actor.is_string() ? IndexOf(Actor.get<std::string>()) : -1, Frame, Event.at("text"),
-                         PackColor(Event.value("color", nlohmann::json())), Number(Event, "seconds"));
-            return "";
+            const nlohmann::json& Actor = Need(Event, "actor");
+            Messages.Add(Actor.is_string() ? IndexOf(Actor.get<std::string>()) : -1, Frame,
+                         NeedText(Event, "text"), PackColor(Event.value("color", nlohmann::json())),
+                         Number(Event, "seconds"));
+            return;
         }
-        const std::string Name = Event.at("actor");
         if (Type == "spawn")
         {
-            FActorTrack& Track = Tracks[IndexOf(Name)];
+            FActorTrack& Track = Tracks[IndexOf(NeedText(Event, "actor"))];
             Track.Class = Event.value("class", "");
             Track.Kind = Event.value("kind", "other");
             Track.Spawn = Frame;
-            Track.Add(Frame, Event.at("location"), 0.0f, 0.0f, 0.0f);
+            Track.Add(Frame, NeedNumbers(Event, "location", 3), 0.0f, 0.0f, 0.0f);
         }
         else if (Type == "sample")
         {
-            const nlohmann::json& Velocity = Event.at("velocity");
-            Tracks[IndexOf(Name)].Add(Frame, Event.at("location"), Number(Event, "yaw"),
-                                      Velocity.at(0).get<float>(), Velocity.at(1).get<float>());
+            FActorTrack& Track = Tracks[IndexOf(NeedText(Event, "actor"))];
+            const nlohmann::json& Velocity = NeedNumbers(Event, "velocity", 2);
+            Track.Add(Frame, NeedNumbers(Event, "location", 3), Number(Event, "yaw"),
+                      Velocity[0].get<float>(), Velocity[1].get<float>());
         }
         else if (Type == "destroy")
         {
-            FActorTrack& Track = Tracks[IndexOf(Name)];
+            FActorTrack& Track = Tracks[IndexOf(NeedText(Event, "actor"))];
             const float Yaw = Track.Places.empty() ? 0.0f : Track.Places.back();
-            Track.Add(Frame, Event.at("location"), Yaw, 0.0f, 0.0f);
+            Track.Add(Frame, NeedNumbers(Event, "location", 3), Yaw, 0.0f, 0.0f);
             Track.End = Frame;
             Track.Reason = Event.value("reason", "");
             Track.Hit =
@@ -231,13 +284,14 @@ public:
         }
         else if (Type == "state")
         {
-            States.push_back({IndexOf(Name), Frame, Event.at("from"), Event.at("to")});
+            States.push_back(
+                {IndexOf(NeedText(Event, "actor")), Frame, Need(Event, "from"), NeedText(Event, "to")});
         }
         else if (Type == "property")
         {
-            Properties.push_back({IndexOf(Name), Frame, Event.at("name"), Event.at("value")});
+            Properties.push_back(
+                {IndexOf(NeedText(Event, "actor")), Frame, NeedText(Event, "name"), Need(Event, "value")});
         }
-        return "";
     }
 
     bool HasHeader() const { return !Header.is_null(); }
@@ -269,6 +323,31 @@ public:
     }
 
 private:
+    void AddHeader(const nlohmann::json& Event)
+    {
+        const nlohmann::json& Version = Need(Event, "version");
+        if (!Version.is_number_integer() || Version.get<int64_t>() < MinTraceVersion)
+        {
+            throw FEventFault{"a trace of format " + Version.dump() + ", expected " +
+                              std::to_string(MinTraceVersion) + " or later (play the level again)"};
+        }
+        const nlohmann::json& Step = Need(Event, "step");
+        if (!Step.is_number() || !(Step.get<double>() > 0.0))
+        {
+            throw FEventFault{"\"step\" is " + Step.dump() + ", expected seconds > 0"};
+        }
+        const nlohmann::json& Placed = Need(Event, "actors");
+        for (const nlohmann::json& Actor : Placed.is_array() ? Placed : nlohmann::json::array({nullptr}))
+        {
+            if (!Actor.is_object() || !Actor.contains("name") || !Actor["name"].is_string())
+            {
+                throw FEventFault{"the header's \"actors\" is a list of placed actors with their names"};
+            }
+            NeedNumbers(Actor, "location", 3);
+        }
+        Header = Event;
+    }
+
     int32_t IndexOf(const std::string& Name)
     {
         const auto [It, bNew] = Index.try_emplace(Name, static_cast<int32_t>(Tracks.size()));
@@ -356,18 +435,23 @@ FReplayPageResult MakeReplayPage(const std::string& TraceText)
         {
             continue;
         }
-        std::string Fault;
         try
         {
-            Fault = Packer.Add(nlohmann::json::parse(Line));
+            Packer.Add(nlohmann::json::parse(Line));
+        }
+        catch (const nlohmann::json::parse_error& Error)
+        {
+            Result.Error = std::to_string(LineNumber) + ": not JSON: " + Error.what();
+            return Result;
+        }
+        catch (const FEventFault& Fault)
+        {
+            Result.Error = std::to_string(LineNumber) + ": " + Fault.What;
+            return Result;
         }
         catch (const nlohmann::json::exception& Error)
         {
-            Fault = std::string("not a trace event: ") + Error.what();
-        }
-        if (!Fault.empty())
-        {
-            Result.Error = std::to_string(LineNumber) + ": " + Fault;
+            Result.Error = std::to_string(LineNumber) + ": not a trace event: " + Error.what();
             return Result;
         }
     }

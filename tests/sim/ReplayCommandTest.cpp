@@ -6,20 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
-const char* const Header =
-    R"({"frame":0,"t":0,"type":"header","version":2,"level":"t","step":0.016666668,"frames":1,"actors":[]})";
+/// A header with no placed actors, and a new line.
+const std::string Header =
+    std::string(
+        R"({"frame":0,"t":0,"type":"header","version":2,"level":"t","step":0.016666668,"actors":[]})") +
+    "\n";
 
 struct FReplayCase
 {
     const char* Name;
-    /// Written to trace.jsonl, when not null; "TRACE" and "PAGE" in Args stand for it and for a page
+    /// Written to trace.jsonl, when given; "TRACE" and "PAGE" in Args stand for it and for a page
     /// in the case's directory.
-    const char* Trace;
+    std::optional<std::string> Trace;
     std::vector<std::string> Args;
     int ExitCode;
     /// Expected on standard error; "TRACE" and "PAGE" stand for their paths.
@@ -54,7 +58,7 @@ TEST_P(ReplayRefuses, WhatItCannotMakeAPageOf)
     const std::string Trace = Dir.File("trace.jsonl"), Page = Dir.File("page.html");
     if (Case.Trace)
     {
-        WriteText(Trace, Case.Trace);
+        WriteText(Trace, *Case.Trace);
     }
     std::vector<std::string> Args;
     for (const std::string& Arg : Case.Args)
@@ -74,37 +78,69 @@ TEST_P(ReplayRefuses, WhatItCannotMakeAPageOf)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayRefuses,
     testing::Values(
-        FReplayCase{"MissingTrace", nullptr, {"replay", "TRACE", "--html", "PAGE"}, 66, "skarnet: TRACE: "},
+        FReplayCase{
+            "MissingTrace", std::nullopt, {"replay", "TRACE", "--html", "PAGE"}, 66, "skarnet: TRACE: "},
         FReplayCase{"EmptyTrace", "", {"replay", "TRACE", "--html", "PAGE"}, 65, "TRACE:1: an empty trace"},
         FReplayCase{"NotJson",
-                    "{\"frame\":0,\"t\":0,\"type\":\"header\",\"version\":2,\"actors\":[]}\n{\"frame\": 1,\n",
+                    Header + "{\"frame\": 1,\n",
                     {"replay", "TRACE", "--html", "PAGE"},
                     65,
-                    "TRACE:2: not a trace event"},
+                    "TRACE:2: not JSON: "},
         FReplayCase{"NoHeaderFirst",
-                    "{\"frame\":0,\"t\":0,\"type\":\"sample\",\"actor\":\"A\",\"location\":[0,0,0]}\n",
+                    R"({"frame":0,"t":0,"type":"sample","actor":"A","location":[0,0,0]})",
                     {"replay", "TRACE", "--html", "PAGE"},
                     65,
                     "TRACE:1: no header event first"},
         FReplayCase{"OlderFormat",
-                    "{\"frame\":0,\"t\":0,\"type\":\"header\",\"version\":1,\"actors\":[]}\n",
+                    R"({"frame":0,"t":0,"type":"header","version":1,"actors":[]})",
                     {"replay", "TRACE", "--html", "PAGE"},
                     65,
                     "TRACE:1: a trace of format 1, expected 2 or later"},
-        FReplayCase{"EventWithoutActor",
-                    "{\"frame\":0,\"t\":0,\"type\":\"header\",\"version\":2,\"actors\":[]}\n"
-                    "{\"frame\":1,\"t\":0,\"type\":\"sample\",\"location\":[0,0,0]}\n",
+        FReplayCase{"HeaderWithoutStep",
+                    R"({"frame":0,"t":0,"type":"header","version":2,"actors":[]})",
                     {"replay", "TRACE", "--html", "PAGE"},
                     65,
-                    "TRACE:2: not a trace event"},
+                    "TRACE:1: a \"header\" event without \"step\""},
+        FReplayCase{"PlacedActorWithoutPlace",
+                    R"({"frame":0,"type":"header","version":2,"step":0.5,"actors":[{"name":"A"}]})",
+                    {"replay", "TRACE", "--html", "PAGE"},
+                    65,
+                    "TRACE:1: a \"?\" event without \"location\""},
+        FReplayCase{"EventWithoutActor",
+                    Header + R"({"frame":1,"t":0,"type":"sample","location":[0,0,0]})",
+                    {"replay", "TRACE", "--html", "PAGE"},
+                    65,
+                    "TRACE:2: a \"sample\" event without \"actor\""},
+        FReplayCase{"LocationNotNumbers",
+                    Header + R"({"frame":1,"type":"spawn","actor":"A","location":[0,"x",0]})",
+                    {"replay", "TRACE", "--html", "PAGE"},
+                    65,
+                    "TRACE:2: \"location\" is [0,\"x\",0], expected 3 numbers"},
+        FReplayCase{"FramesOutOfOrder",
+                    Header + R"({"frame":5,"type":"state","actor":"A","from":null,"to":"Wander"})"
+                             "\n"
+                             R"({"frame":4,"type":"state","actor":"A","from":"Wander","to":"Chase"})",
+                    {"replay", "TRACE", "--html", "PAGE"},
+                    65,
+                    "TRACE:3: frame 4 after frame 5: "},
+        FReplayCase{"FrameNotWhole",
+                    Header + R"({"frame":1.5,"type":"state","actor":"A","to":"Chase"})",
+                    {"replay", "TRACE", "--html", "PAGE"},
+                    65,
+                    "TRACE:2: \"frame\" is 1.5, expected a whole number >= 0"},
         FReplayCase{"PageCannotBeWritten",
                     Header,
                     {"replay", "TRACE", "--html", "TRACE/page.html"},
                     73,
                     "skarnet: cannot write TRACE/page.html: "},
+        FReplayCase{"PlayPageCannotBeWritten",
+                    std::nullopt,
+                    {"play", "--frames", "5", "--html", "TRACE/page.html"},
+                    73,
+                    "skarnet: cannot write TRACE/page.html: "},
         FReplayCase{"NoPageNamed", Header, {"replay", "TRACE"}, 64, "--html is required"},
         FReplayCase{"PageOfATraceOnStandardOutput",
-                    nullptr,
+                    std::nullopt,
                     {"play", "--frames", "5", "--trace", "-", "--html", "PAGE"},
                     64,
                     "--html is made from the trace"}),
