@@ -3,16 +3,19 @@
 #include "sim/replay/ReplayAssets.h"
 
 #include "sim/io/AtomicFile.h"
-#include "sim/io/ReadFile.h"
 #include "sim/level/ExitCodes.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -419,70 +422,116 @@ std::string FillTemplate(std::string_view Template,
 }
 } // namespace
 
-FReplayPageResult MakeReplayPage(const std::string& TraceText)
+namespace
 {
-    FReplayPageResult Result;
-    FPagePacker Packer;
-    size_t LineNumber = 0;
-    for (size_t Start = 0; Start < TraceText.size();)
+/// Reads a trace line by line into the packer; the first fault stops it.
+class FTraceLines
+{
+public:
+    /// False once a line was at fault (Error then says which and why).
+    bool Add(std::string_view Line)
     {
-        size_t End = TraceText.find('\n', Start);
-        End = End == std::string::npos ? TraceText.size() : End;
-        const std::string_view Line(TraceText.data() + Start, End - Start);
-        Start = End + 1;
         ++LineNumber;
+        if (!Line.empty() && Line.back() == '\n')
+        {
+            Line.remove_suffix(1);
+        }
         if (Line.empty())
         {
-            continue;
+            return true;
         }
         try
         {
             Packer.Add(nlohmann::json::parse(Line));
+            return true;
         }
-        catch (const nlohmann::json::parse_error& Error)
+        catch (const nlohmann::json::parse_error& Fault)
         {
-            Result.Error = std::to_string(LineNumber) + ": not JSON: " + Error.what();
-            return Result;
+            Error = std::to_string(LineNumber) + ": not JSON: " + Fault.what();
         }
         catch (const FEventFault& Fault)
         {
-            Result.Error = std::to_string(LineNumber) + ": " + Fault.What;
-            return Result;
+            Error = std::to_string(LineNumber) + ": " + Fault.What;
         }
-        catch (const nlohmann::json::exception& Error)
+        catch (const nlohmann::json::exception& Fault)
         {
-            Result.Error = std::to_string(LineNumber) + ": not a trace event: " + Error.what();
+            Error = std::to_string(LineNumber) + ": not a trace event: " + Fault.what();
+        }
+        return false;
+    }
+
+    FReplayPageResult Finish() const
+    {
+        FReplayPageResult Result;
+        if (!Error.empty() || !Packer.HasHeader())
+        {
+            Result.Error = Error.empty() ? "1: an empty trace: no header event" : Error;
             return Result;
         }
-    }
-    if (!Packer.HasHeader())
-    {
-        Result.Error = "1: an empty trace: no header event";
+        const std::string Data = ScriptSafe(Packer.ToJson().dump());
+        Result.Html =
+            FillTemplate(ReplayAssets::PageTemplate(), {{"/*@STYLE@*/", ReplayAssets::Style()},
+                                                        {"/*@RENDERER@*/", ReplayAssets::Renderer()},
+                                                        {"/*@REPLAY@*/", ReplayAssets::Replay()},
+                                                        {"@DATA@", Data}});
         return Result;
     }
-    const std::string Data = ScriptSafe(Packer.ToJson().dump());
-    Result.Html = FillTemplate(ReplayAssets::PageTemplate(), {{"/*@STYLE@*/", ReplayAssets::Style()},
-                                                              {"/*@RENDERER@*/", ReplayAssets::Renderer()},
-                                                              {"/*@REPLAY@*/", ReplayAssets::Replay()},
-                                                              {"@DATA@", Data}});
-    return Result;
+
+private:
+    FPagePacker Packer;
+    size_t LineNumber = 0;
+    std::string Error;
+};
+} // namespace
+
+FReplayPageResult MakeReplayPage(const std::string& TraceText)
+{
+    FTraceLines Lines;
+    for (size_t Start = 0; Start < TraceText.size();)
+    {
+        const size_t End = std::min(TraceText.find('\n', Start), TraceText.size());
+        if (!Lines.Add(std::string_view(TraceText).substr(Start, End - Start)))
+        {
+            break;
+        }
+        Start = End + 1;
+    }
+    return Lines.Finish();
 }
 
 int WriteReplayPage(const std::string& TracePath, const std::string& HtmlPath, std::string& OutError)
 {
-    std::string Text;
-    std::string Reason;
-    if (ReadWholeFile(TracePath, Text, Reason) != EReadResult::Ok)
+    // Line by line: the trace of a long run is far larger than the page made from it.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> File(std::fopen(TracePath.c_str(), "rb"),
+                                                               &std::fclose);
+    if (!File)
     {
-        OutError = TracePath + ": " + Reason;
+        OutError = TracePath + ": cannot open: " + std::strerror(errno);
         return Skarnet::ExitNoInput;
     }
-    FReplayPageResult Page = MakeReplayPage(Text);
+    FTraceLines Lines;
+    char* Line = nullptr;
+    size_t Capacity = 0;
+    ssize_t Length = 0;
+    errno = 0;
+    while ((Length = getline(&Line, &Capacity, File.get())) >= 0 &&
+           Lines.Add(std::string_view(Line, static_cast<size_t>(Length))))
+    {
+    }
+    const int ReadError = std::ferror(File.get()) ? errno : 0;
+    std::free(Line);
+    if (ReadError != 0)
+    {
+        OutError = TracePath + ": cannot read: " + std::strerror(ReadError);
+        return Skarnet::ExitNoInput;
+    }
+    FReplayPageResult Page = Lines.Finish();
     if (!Page.Error.empty())
     {
         OutError = TracePath + ":" + Page.Error;
         return Skarnet::ExitDataError;
     }
+    std::string Reason;
     if (!WriteFileAtomically(HtmlPath, Page.Html, Reason))
     {
         OutError = Reason;

@@ -142,6 +142,34 @@ test('a principal is drawn where the trace has it, in the colour of its state', 
   }
 });
 
+test('a bomb bursts where the trace destroyed it, for a second', async () => {
+  const destroyed = [...trace.destroys.values()].filter((d) => trace.spawns.get(d.actor)?.kind === 'bomb');
+  assert.ok(destroyed.length >= 2);
+  for (const d of destroyed) {
+    for (const [after, shown] of [[0, true], [30, true], [55, true], [70, false]]) {
+      const bursts = await page.evaluate((t) => {
+        window.skarnetReplay.seek(t);
+        return window.skarnetReplay.worldState().bursts;
+      }, timeOf(d.frame + after));
+      const here = bursts.filter((b) => Math.abs(b.x - d.location[0]) < 0.01 && Math.abs(b.y - d.location[1]) < 0.01);
+      assert.equal(here.length, shown ? 1 : 0, `${d.actor}'s burst ${after} frames after frame ${d.frame}`);
+    }
+  }
+});
+
+test('the timeline marks each sighting, stun and bomb hit of the trace', async () => {
+  const becameTrue = (name) => [...trace.properties].flatMap(([actor, byName]) =>
+    (byName.get(name) || []).filter((c) => c.frame > 0 && c.value === true).map((c) => `${c.frame} ${actor}`));
+  const hits = [...trace.destroys.values()].filter((d) => d.reason === 'hit').map((d) => `${d.frame} ${d.actor}`);
+  const cases = [['sighting', becameTrue('SeesPlayer')], ['stun', becameTrue('ShouldStun')], ['hit', hits]];
+  const markers = await page.evaluate(() => window.skarnetReplay.markers.map((m) => ({ kind: m.kind, frame: m.frame, actor: m.actor })));
+  for (const [kind, want] of cases) {
+    assert.ok(want.length > 0, `the demo has a ${kind}`);
+    const got = markers.filter((m) => m.kind === kind).map((m) => `${m.frame} ${m.actor}`);
+    assert.deepEqual(got.sort(), want.sort(), `${kind} markers`);
+  }
+});
+
 test('the timeline holds one marker per state change, and clicking one jumps there', async () => {
   const changes = trace.states.filter((s) => s.from !== null).map((s) => `${s.frame} ${s.actor} ${s.to}`);
   assert.ok(changes.length >= 2, 'the demo changes state');

@@ -377,10 +377,12 @@
     const m = model.messages;
     const who = logActor.value ? model.byName.get(logActor.value) : null;
     const needle = logText.value.toLowerCase();
+    // The run's texts are few and its messages many: match each text once.
+    const matches = needle ? m.texts.map((text) => text.toLowerCase().includes(needle)) : null;
     const items = [];
     for (let i = lastAtOrBefore(m.frame, whole); i >= 0 && items.length < LogRows; i--) {
       if (who !== null && m.actor[i] !== who) continue;
-      if (needle && !m.texts[m.text[i]].toLowerCase().includes(needle)) continue;
+      if (matches && !matches[m.text[i]]) continue;
       items.push(i);
     }
     logList.textContent = '';
