@@ -160,7 +160,7 @@
       for (const wp of waypoints) for (const l of wp.links || []) if (l) linked.add(wp.name + '>' + l);
       s.strokeStyle = LinkColor;
       s.fillStyle = LinkColor;
-      s.lineWidth = 1.5;
+      s.lineWidth = view.scale * 18 < 2 ? 0.5 : 1.5;
       s.beginPath();
       const arrows = [];
       for (const wp of waypoints) {
@@ -181,16 +181,20 @@
         const angle = Math.atan2(by - ay, bx - ax);
         const len = Math.hypot(bx - ax, by - ay);
         const tip = Math.max(0, len / 2 + 5);
+        // No longer than a third of the link. [px]
+        const headLength = Math.min(8, len / 3);
         const tx = ax + Math.cos(angle) * tip, ty = ay + Math.sin(angle) * tip;
         s.beginPath();
         s.moveTo(tx, ty);
-        s.lineTo(tx - 8 * Math.cos(angle - 0.45), ty - 8 * Math.sin(angle - 0.45));
-        s.lineTo(tx - 8 * Math.cos(angle + 0.45), ty - 8 * Math.sin(angle + 0.45));
+        s.lineTo(tx - headLength * Math.cos(angle - 0.45), ty - headLength * Math.sin(angle - 0.45));
+        s.lineTo(tx - headLength * Math.cos(angle + 0.45), ty - headLength * Math.sin(angle + 0.45));
         s.closePath();
         s.fill();
       }
-      const r = Math.max(2, 18 * view.scale);
-      s.fillStyle = WaypointFill;
+      // Waypoints packed closer than a few pixels are drawn as dots, so that the map shows through.
+      const crowded = view.scale * 18 < 2;
+      const r = crowded ? 1.2 : 18 * view.scale;
+      s.fillStyle = crowded ? WaypointStroke : WaypointFill;
       s.strokeStyle = WaypointStroke;
       s.lineWidth = 1.5;
       s.beginPath();
@@ -200,7 +204,7 @@
         s.arc(x, y, r, 0, 2 * Math.PI);
       }
       s.fill();
-      s.stroke();
+      if (!crowded) s.stroke();
       if (view.scale >= MinLabelScale) {
         s.fillStyle = WaypointLabel;
         s.font = '11px sans-serif';
