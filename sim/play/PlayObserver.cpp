@@ -83,7 +83,7 @@ FPlayObserver::~FPlayObserver() = default;
 
 std::string FPlayObserver::NameOf(const UObject* Object) const
 {
-    const auto It = Names.find(static_cast<const AActor*>(Object));
+    const auto It = Names.find(Object);
     if (It != Names.end())
     {
         return It->second;

@@ -99,7 +99,8 @@ private:
     bool bLevelBound = false;
     std::vector<AActor*> PlacedBeforeBinding;
 
-    std::map<const AActor*, std::string> Names;
+    /// The names the run gives actors, looked up by any object a watched reference may point at.
+    std::map<const UObject*, std::string> Names;
     std::set<std::string> UsedNames;
     std::map<std::string, int32> NameCounters;
 
