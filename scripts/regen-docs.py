@@ -3,7 +3,8 @@
 
 - every fenced block of README.md whose first line is "$ skarnet ARGS" gets, below that line, what
   `skarnet ARGS` prints on standard output (run from the repository's top, without a terminal);
-- docs/demo.svg is the drawing of the built-in demo (`skarnet play --svg -`).
+- docs/demo.svg is the drawing of the built-in demo (`skarnet play --svg -`);
+- docs/level.schema.json is the level schema (`skarnet schema`).
 
 usage: scripts/regen-docs.py [--check] [--skarnet PATH]
   --check    change nothing; say what differs and exit 1 when anything would change
@@ -44,6 +45,8 @@ def readme(skarnet, text):
 GENERATED = {
     "README.md": lambda skarnet, old: readme(skarnet, old),
     "docs/demo.svg": lambda skarnet, old: run(skarnet, ["play", "--quiet", "--svg", "-"]),
+    # The levels under levels/ name it in "$schema", for editors.
+    "docs/level.schema.json": lambda skarnet, old: run(skarnet, ["schema"]),
 }
 
 
