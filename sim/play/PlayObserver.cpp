@@ -172,6 +172,7 @@ bool FPlayObserver::IsNewText(const AActor* Poster, const FString& Text)
         Mine.Frame = CurrentFrame;
     }
     const size_t Slot = Mine.NowCount++;
+    Mine.LastSlot = Slot;
     if (Mine.Now.size() < Mine.NowCount)
     {
         Mine.Now.emplace_back();
@@ -188,7 +189,29 @@ void FPlayObserver::WriteMessage(const AActor* Poster, const FOnScreenMessage& M
         return;
     }
     const auto It = Names.find(Poster);
-    Trace->Message(It != Names.end() ? std::string_view(It->second) : std::string_view(), Message);
+    const bool bSlots = Messages == EMessageFilter::Alike;
+    Trace->Message(It != Names.end() ? std::string_view(It->second) : std::string_view(), Message,
+                   bSlots ? static_cast<int64>(Posted[Poster].LastSlot) : -1);
+}
+
+void FPlayObserver::WritePostedCounts(int64 Frame)
+{
+    // With the texts alike the frame before's left out, the counts tell which are still posted.
+    if (!Trace || Messages != EMessageFilter::Alike)
+    {
+        return;
+    }
+    for (auto& [Poster, Mine] : Posted)
+    {
+        const size_t Count = Mine.Frame == Frame ? Mine.NowCount : 0;
+        if (Count != Mine.WrittenCount)
+        {
+            const auto It = Names.find(Poster);
+            Trace->Posted(It != Names.end() ? std::string_view(It->second) : std::string_view(),
+                          static_cast<int64>(Count));
+            Mine.WrittenCount = Count;
+        }
+    }
 }
 
 void FPlayObserver::OnActorSpawned(AActor& Actor)
@@ -325,6 +348,7 @@ void FPlayObserver::EndFrame(int64 Frame)
     CompareWatches();
     CompareStates(Frame);
     CompareStuns(Frame);
+    WritePostedCounts(Frame);
 }
 
 void FPlayObserver::MoveTracks(bool bSample)

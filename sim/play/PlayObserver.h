@@ -73,6 +73,10 @@ private:
         std::vector<std::string> Before;
         size_t NowCount = 0;
         size_t BeforeCount = 0;
+        /// The count of the last "posted" event written (alike messages only).
+        size_t WrittenCount = 0;
+        /// The slot the latest text took.
+        size_t LastSlot = 0;
     };
     struct FHeldMessage
     {
@@ -87,6 +91,7 @@ private:
     void CompareWatches();
     void CompareStates(int64 Frame);
     void CompareStuns(int64 Frame);
+    void WritePostedCounts(int64 Frame);
     void MoveTracks(bool bSample);
     static bool IsTraced(const AActor& Actor);
 

@@ -17,7 +17,9 @@ enum class EMessageFilter
     /// A message only when its text differs from the one the same actor posted, in the same place
     /// among its messages, the frame before.
     Changes,
-    /// As Changes, but texts that differ only in their digits count as the same (the replay page's own
+    /// As Changes, but texts that differ only in their digits count as the same, each message says its
+    /// place among its actor's that frame ("slot"), and a "posted" event says when an actor's count of
+    /// messages a frame changed: together they tell how long each message stayed (the replay page's own
     /// trace: per-frame countdowns and directions would otherwise fill it).
     Alike,
     None,

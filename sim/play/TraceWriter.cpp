@@ -67,7 +67,7 @@ void FTraceWriter::EndHeader()
     EndEvent("header", "");
 }
 
-void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Message)
+void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Message, int64 Slot)
 {
     BeginEvent("message");
     Line.Key("actor").StringOrNull(Actor);
@@ -76,7 +76,19 @@ void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Messa
     Line.Key("seconds").Number(Message.TimeToDisplay);
     const FColor& C = Message.DisplayColor;
     Line.Key("color").BeginArray().Integer(C.R).Integer(C.G).Integer(C.B).Integer(C.A).EndArray();
+    if (Slot >= 0)
+    {
+        Line.Key("slot").Integer(Slot);
+    }
     EndEvent("message", Actor);
+}
+
+void FTraceWriter::Posted(std::string_view Actor, int64 Count)
+{
+    BeginEvent("posted");
+    Line.Key("actor").StringOrNull(Actor);
+    Line.Key("count").Integer(Count);
+    EndEvent("posted", Actor);
 }
 
 void FTraceWriter::Spawn(std::string_view Actor, std::string_view Class, std::string_view Kind,

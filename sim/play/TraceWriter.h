@@ -32,7 +32,12 @@ public:
     void EndHeader();
 
     /// Actor is the one whose code posted it; "" writes null (posted outside any actor's code).
-    void Message(std::string_view Actor, const FOnScreenMessage& Message);
+    /// Slot: the message's place among those its actor posted this frame, written when >= 0 (the replay
+    /// page's own trace, whose messages alike the frame before's are left out).
+    void Message(std::string_view Actor, const FOnScreenMessage& Message, int64 Slot = -1);
+    /// How many messages the actor posted this frame, when that changed (the replay page's own trace:
+    /// with the slots, it tells how long each message stayed on screen).
+    void Posted(std::string_view Actor, int64 Count);
     void Spawn(std::string_view Actor, std::string_view Class, std::string_view Kind,
                const FVector& Location);
     /// HitActor and HitKind ("principal", "floor", ...) say what a hit destroyed it on; "" leaves them out.

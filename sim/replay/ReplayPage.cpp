@@ -98,19 +98,52 @@ public:
             return;
         }
         Mine.Now.push_back(FramesOf.size());
-        FramesOf.push_back(static_cast<int32_t>(Frame));
-        Last.push_back(static_cast<int32_t>(Frame));
-        Actors.push_back(Actor);
-        TextIds.push_back(Intern(Text));
-        Colors.push_back(Color);
-        SecondsOf.push_back(Seconds);
+        NewRun(Actor, Frame, Text, Color, Seconds);
     }
 
-    nlohmann::json ToJson() const
+    /// A message of a trace that leaves out the texts alike the frame before's: Slot is its place among
+    /// those Actor posted in Frame, and the run it starts lasts until another takes that place or the
+    /// actor posts fewer (see Posted).
+    void AddAt(int32_t Actor, int64_t Frame, size_t Slot, const std::string& Text, uint32_t Color,
+               float Seconds)
     {
+        std::vector<size_t>& Open = OpenRuns[Actor];
+        if (Open.size() <= Slot)
+        {
+            Open.resize(Slot + 1, NoRun);
+        }
+        Close(Open[Slot], Frame - 1);
+        Open[Slot] = FramesOf.size();
+        NewRun(Actor, Frame, Text, Color, Seconds);
+    }
+
+    /// Actor posted Count messages in Frame: the runs in the places beyond ended the frame before.
+    void Posted(int32_t Actor, int64_t Frame, size_t Count)
+    {
+        std::vector<size_t>& Open = OpenRuns[Actor];
+        for (size_t Slot = Count; Slot < Open.size(); ++Slot)
+        {
+            Close(Open[Slot], Frame - 1);
+            Open[Slot] = NoRun;
+        }
+    }
+
+    nlohmann::json ToJson(int64_t LastFrame) const
+    {
+        std::vector<int32_t> Ends = Last;
+        for (const auto& [Actor, Open] : OpenRuns)
+        {
+            for (const size_t Run : Open)
+            {
+                if (Run != NoRun)
+                {
+                    Ends[Run] = static_cast<int32_t>(std::max<int64_t>(FramesOf[Run], LastFrame));
+                }
+            }
+        }
         return {{"texts", Texts},
                 {"frame", Base64(FramesOf)},
-                {"last", Base64(Last)},
+                {"last", Base64(Ends)},
                 {"actor", Base64(Actors)},
                 {"text", Base64(TextIds)},
                 {"color", Base64(Colors)},
@@ -123,6 +156,26 @@ private:
         int64_t Frame = -2;
         std::vector<size_t> Now, Before;
     };
+
+    static constexpr size_t NoRun = static_cast<size_t>(-1);
+
+    void NewRun(int32_t Actor, int64_t Frame, const std::string& Text, uint32_t Color, float Seconds)
+    {
+        FramesOf.push_back(static_cast<int32_t>(Frame));
+        Last.push_back(static_cast<int32_t>(Frame));
+        Actors.push_back(Actor);
+        TextIds.push_back(Intern(Text));
+        Colors.push_back(Color);
+        SecondsOf.push_back(Seconds);
+    }
+
+    void Close(size_t Run, int64_t LastFrame)
+    {
+        if (Run != NoRun)
+        {
+            Last[Run] = static_cast<int32_t>(std::max<int64_t>(FramesOf[Run], LastFrame));
+        }
+    }
 
     static bool Alike(std::string_view A, std::string_view B)
     {
@@ -152,6 +205,8 @@ private:
     }
 
     std::map<int32_t, FSlots> ByActor;
+    /// The run in each place of each actor's messages, in a trace with slots.
+    std::map<int32_t, std::vector<size_t>> OpenRuns;
     std::map<std::string, int32_t> TextIndex;
     std::vector<std::string> Texts;
     std::vector<int32_t> FramesOf, Last, Actors, TextIds;
@@ -253,10 +308,22 @@ public:
         }
         if (Type == "message")
         {
-            const nlohmann::json& Actor = Need(Event, "actor");
-            Messages.Add(Actor.is_string() ? IndexOf(Actor.get<std::string>()) : -1, Frame,
-                         NeedText(Event, "text"), PackColor(Event.value("color", nlohmann::json())),
-                         Number(Event, "seconds"));
+            const int32_t Actor = ActorOrNone(Event);
+            const std::string Text = NeedText(Event, "text");
+            const uint32_t Color = PackColor(Event.value("color", nlohmann::json()));
+            if (Event.contains("slot"))
+            {
+                Messages.AddAt(Actor, Frame, NeedCount(Event, "slot"), Text, Color, Number(Event, "seconds"));
+            }
+            else
+            {
+                Messages.Add(Actor, Frame, Text, Color, Number(Event, "seconds"));
+            }
+            return;
+        }
+        if (Type == "posted")
+        {
+            Messages.Posted(ActorOrNone(Event), Frame, NeedCount(Event, "count"));
             return;
         }
         if (Type == "spawn")
@@ -322,10 +389,27 @@ public:
                 {"actors", Actors},
                 {"states", States},
                 {"properties", Properties},
-                {"messages", Messages.ToJson()}};
+                {"messages", Messages.ToJson(LastFrame)}};
     }
 
 private:
+    /// The index of the event's actor, or -1 for a message posted outside any actor's code.
+    int32_t ActorOrNone(const nlohmann::json& Event)
+    {
+        const nlohmann::json& Actor = Need(Event, "actor");
+        return Actor.is_string() ? IndexOf(Actor.get<std::string>()) : -1;
+    }
+
+    static size_t NeedCount(const nlohmann::json& Event, const char* Key)
+    {
+        const nlohmann::json& Value = Need(Event, Key);
+        if (!Value.is_number_integer() || Value.get<int64_t>() < 0 || Value.get<int64_t>() > 1000000)
+        {
+            throw FEventFault{"\"" + std::string(Key) + "\" is " + Value.dump() + ", expected a count"};
+        }
+        return static_cast<size_t>(Value.get<int64_t>());
+    }
+
     void AddHeader(const nlohmann::json& Event)
     {
         const nlohmann::json& Version = Need(Event, "version");

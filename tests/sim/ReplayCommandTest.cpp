@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReplayPage, PlayWritesOnlyThePageAndTheTraceItWasAskedFor)
 {
     FTempDir Dir;
-    const std::vector<std::string> Play = {"play", "--seconds", "3", "--quiet"};
+    // The whole demo: messages redrawn every frame for seconds (idle countdowns, states) among them.
+    const std::vector<std::string> Play = {"play", "--quiet"};
     auto With = [&Play](std::vector<std::string> More)
     {
         More.insert(More.begin(), Play.begin(), Play.end());
@@ -166,6 +167,8 @@ TEST(ReplayPage, PlayWritesOnlyThePageAndTheTraceItWasAskedFor)
     EXPECT_EQ(ReadText(Dir.File("both.jsonl")), ReadText(Dir.File("plain.jsonl")))
         << "asking for the page changes nothing in the trace";
     EXPECT_EQ(Both.Out, Plain.Out);
+    EXPECT_EQ(ReadText(Dir.File("alone.html")), ReadText(Dir.File("both.html")))
+        << "the page's own trace, which leaves out messages alike the frame before's, tells as much";
 
     const FSkarnetRun Replay =
         RunSkarnet({"replay", Dir.File("both.jsonl"), "--html", Dir.File("again.html")});
