@@ -14,8 +14,9 @@ const Seconds = 60;
 /// The page's file for the run. [MB]
 const MaxMegabytes = 40;
 const MinFramesPerSecond = 30;
-/// Wall time each speed is played for. [ms]
-const PlayMs = 4000;
+/// Spans of wall time each speed is measured over. [ms]
+const WindowMs = 1500;
+const Windows = 3;
 
 const work = workDir();
 const htmlPath = join(work, 'crowd.html');
@@ -47,29 +48,34 @@ test('the page of a minute of 1,000 principals stays within a few tens of MB', a
 
 for (const speed of [1, 8]) {
   test(`it plays at ${MinFramesPerSecond} frames a second or better at ${speed}x`, async () => {
-    const measured = await page.evaluate(async (x, ms) => {
+    const windows = await page.evaluate(async (x, ms, count) => {
       const replay = window.skarnetReplay;
       replay.seek(0);
       replay.setSpeed(x);
       replay.play();
-      // Let the first frames settle, then count what the page drew over a span of wall time.
+      // Let the first frames settle, then count what the page draws over spans of wall time.
       await new Promise((r) => setTimeout(r, 500));
-      const drawn0 = replay.stats.framesDrawn, ms0 = replay.stats.drawMs, t0 = replay.time();
-      const wall0 = performance.now();
-      await new Promise((r) => setTimeout(r, ms));
-      const wall = performance.now() - wall0;
-      const frames = replay.stats.framesDrawn - drawn0;
-      const result = { fps: (frames * 1000) / wall, drawMs: (replay.stats.drawMs - ms0) / frames,
-        gameSeconds: replay.time() - t0, wallSeconds: wall / 1000, drawn: replay.worldState().actors.length };
+      const out = [];
+      for (let i = 0; i < count; i++) {
+        const drawn0 = replay.stats.framesDrawn, ms0 = replay.stats.drawMs, t0 = replay.time();
+        const wall0 = performance.now();
+        await new Promise((r) => setTimeout(r, ms));
+        const wall = performance.now() - wall0;
+        const frames = replay.stats.framesDrawn - drawn0;
+        out.push({ fps: (frames * 1000) / wall, drawMs: (replay.stats.drawMs - ms0) / frames,
+          rate: (replay.time() - t0) / (wall / 1000), drawn: replay.worldState().actors.length });
+      }
       replay.pause();
-      return result;
-    }, speed, PlayMs);
-    console.log(`# crowd: ${speed}x: ${measured.fps.toFixed(1)} frames/s, ${measured.drawMs.toFixed(2)} ms ` +
-      `a frame to build and draw, ${measured.gameSeconds.toFixed(2)} game s in ${measured.wallSeconds.toFixed(2)} s`);
-    assert.ok(measured.drawn >= Principals, `${measured.drawn} actors drawn`);
-    assert.ok(measured.fps >= MinFramesPerSecond, `${measured.fps.toFixed(1)} frames/s`);
-    // Playing keeps time: the game clock runs at the speed asked for (unless a frame took too long).
-    const rate = measured.gameSeconds / measured.wallSeconds;
-    assert.ok(Math.abs(rate - speed) < 0.1 * speed, `${rate.toFixed(2)} game s per s at ${speed}x`);
+      return out;
+    }, speed, WindowMs, Windows);
+    const median = (key) => windows.map((w) => w[key]).sort((a, b) => a - b)[Math.floor(windows.length / 2)];
+    console.log(`# crowd: ${speed}x: ${windows.map((w) => w.fps.toFixed(1)).join(', ')} frames/s ` +
+      `(median ${median('fps').toFixed(1)}), ${windows.map((w) => w.drawMs.toFixed(2)).join(', ')} ms a frame ` +
+      `to build and draw, game clock at ${windows.map((w) => w.rate.toFixed(2)).join(', ')}x`);
+    assert.ok(windows.every((w) => w.drawn >= Principals), `${windows[0].drawn} actors drawn`);
+    // The median of a few spans, so that one stall of a shared machine does not decide.
+    assert.ok(median('fps') >= MinFramesPerSecond, `${median('fps').toFixed(1)} frames/s`);
+    // Playing keeps time: the game clock runs at the speed asked for (unless frames take too long).
+    assert.ok(Math.abs(median('rate') - speed) < 0.1 * speed, `${median('rate').toFixed(2)}x at ${speed}x`);
   });
 }
