@@ -18,10 +18,18 @@ import tempfile
 import jsonschema
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-LEVELS = ["levels/*.json", "tests/sim/levels/*.json", "tests/sim/levels/bad/*.json", "web/**/*.json"]
+LEVELS = [
+    "levels/*.json",
+    "tests/sim/levels/*.json",
+    "tests/sim/levels/bad/*.json",
+    "tests/browser/levels/*.json",
+    "tests/drawing/*.json",
+    "fuzz/corpus/level_reader/*.json",
+]
 # Refused by the program for what only the names of the level's own actors and content classes show.
 NAMES_ONLY = {
     "tests/sim/levels/check_dangling_link.json": "links to an actor that does not exist, and to a box",
+    "fuzz/corpus/level_reader/check_dangling_link.json": "the same, as the fuzzer starts from it",
     "tests/sim/levels/bad/duplicate_name.json": "two actors of one name",
     "tests/sim/levels/bad/undefined_content.json": "a content path that no content entry defines",
 }
@@ -35,12 +43,35 @@ def plays(skarnet, path):
 
 
 def schema_errors(validator, path):
+    """(JSON pointer, message) of each error; the pointer is None for a file that is not JSON."""
     try:
         with open(path, encoding="utf-8") as file:
             level = json.load(file)
     except ValueError as error:
-        return [f"not JSON: {error}"]
-    return [f"{'/'.join(map(str, e.absolute_path))}: {e.message}" for e in validator.iter_errors(level)]
+        return [(None, f"not JSON: {error}")]
+    errors = []
+    for error in validator.iter_errors(level):
+        at = "".join(f"/{part}" for part in error.absolute_path)
+        # A key too many or one missing is the fault of that member, as the program places it.
+        keys = []
+        if error.validator == "additionalProperties" and isinstance(error.instance, dict):
+            keys = [k for k in error.instance if k not in error.schema.get("properties", {})]
+        elif error.validator == "required" and isinstance(error.instance, dict):
+            keys = [k for k in error.validator_value if k not in error.instance]
+        errors += [(f"{at}/{key}", error.message) for key in keys] or [(at, error.message)]
+    return errors
+
+
+def program_error_paths(skarnet, path):
+    """The JSON pointers of the errors `skarnet check --json` reports."""
+    done = subprocess.run([skarnet, "check", path, "--json"], capture_output=True)
+    report = json.loads(done.stdout)
+    return [d["path"] for d in report["diagnostics"] if d["severity"] == "error"]
+
+
+def related(a, b):
+    """One pointer lies within the other: both speak of the same value."""
+    return a == b or a.startswith(b + "/") or b.startswith(a + "/")
 
 
 def main():
@@ -61,6 +92,11 @@ def main():
         counts["valid" if not errors else "refused"] += 1
         if played and errors:
             faults.append(f"{name}: plays, but the schema refuses it: {errors[0]}")
+        elif not played and errors and errors[0][0] is not None:
+            # Both refuse it: for the same value.
+            ours = program_error_paths(skarnet, path)
+            if not any(related(mine, theirs) for mine, _ in errors for theirs in ours):
+                faults.append(f"{name}: the schema refuses {[e[0] for e in errors]}, skarnet {ours}")
         elif not played and not errors and name not in NAMES_ONLY:
             faults.append(f"{name}: refused by skarnet, but valid by the schema")
         elif not played and errors and name in NAMES_ONLY:
@@ -77,7 +113,7 @@ def main():
         if not plays(skarnet, path) or schema_errors(validator, path):
             faults.append("a level with \"$schema\" is refused")
 
-    if len(paths) < 40 or counts["valid"] < 10 or counts["refused"] < 20:
+    if len(paths) < 55 or counts["valid"] < 10 or counts["refused"] < 20:
         faults.append(f"too few levels to say anything: {len(paths)} ({counts})")
     for fault in faults:
         print(fault, file=sys.stderr)
