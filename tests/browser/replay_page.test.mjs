@@ -312,6 +312,30 @@ test('the address written at a frame opens that frame', async () => {
   await page.evaluate(() => window.skarnetReplay.select(null));
 });
 
+test('the messages drawn on the map are those on screen at that frame', async () => {
+  // Texts alike but for their digits are one run of a message redrawn every frame: the page shows the
+  // run's first text.
+  const alike = (text) => text.replace(/[0-9]/g, '#');
+  // The frames just after a message redrawn every frame stopped, and some through the run.
+  const posted = new Set(trace.messages.map((m) => `${m.frame} ${m.actor} ${alike(m.text)}`));
+  const ended = trace.messages.filter((m) => m.seconds === 0 && m.frame > 1 &&
+    !posted.has(`${m.frame + 1} ${m.actor} ${alike(m.text)}`)).map((m) => m.frame + 1);
+  assert.ok(ended.length >= 3, 'messages redrawn every frame stop in the demo');
+  const frames = [2, 300, 831, 1000, 1300, 2000, ...ended.filter((_, i) => i % Math.ceil(ended.length / 6) === 0)];
+  for (const frame of frames) {
+    const now = trace.time(frame);
+    const want = new Set(trace.messages.filter((m) => (m.seconds > 0
+      ? trace.time(m.frame) <= now && now < trace.time(m.frame) + m.seconds
+      : m.frame === frame)).map((m) => alike(m.text)));
+    const shown = await page.evaluate((t) => {
+      window.skarnetReplay.seek(t);
+      return window.skarnetReplay.worldState().messages.map((m) => m.text);
+    }, now);
+    assert.ok(shown.length < 12, `room for all of them at frame ${frame}`);
+    assert.deepEqual([...new Set(shown.map(alike))].sort(), [...want].sort(), `on screen at frame ${frame}`);
+  }
+});
+
 test('the message log shows the messages up to now, filtered by actor and by text', async () => {
   const frame = 1400;
   const rows = async (actor, text) => page.evaluate((t, who, needle) => {

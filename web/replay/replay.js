@@ -159,10 +159,12 @@
   function shownMessages(whole) {
     const m = model.messages, out = [];
     const last = lastAtOrBefore(m.frame, whole);
+    const now = frameToTime(whole);
     for (let i = last; i >= 0 && out.length < 12; i--) {
-      const until = m.seconds[i] > 0 ? frameToTime(m.frame[i]) + m.seconds[i] : frameToTime(m.last[i] + 1);
-      if (frameToTime(m.frame[i]) < frameToTime(whole) - 30) break;
-      if (frameToTime(whole) <= until + 1e-6) out.push({text: m.texts[m.text[i]], color: messageColor(m.color[i])});
+      if (frameToTime(m.frame[i]) < now - 30) break;
+      // A message redrawn every frame stays while its run lasts; one with seconds, that long after the last.
+      const shown = m.seconds[i] > 0 ? now < frameToTime(m.last[i]) + m.seconds[i] : whole <= m.last[i];
+      if (shown) out.push({text: m.texts[m.text[i]], color: messageColor(m.color[i])});
     }
     return out.reverse();
   }
