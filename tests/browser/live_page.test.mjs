@@ -3,21 +3,16 @@
 // world keeps its fixed step, and pause, step and the trace download work.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { actorOf, chasePath, demoPath, lastSample, nativeTrace, openPage, root, runNative, screenshot, usePage, work }
+import { actorOf, chasePath, nativePlayerWithScript, openPage, root, runNative, screenshot, usePage, work }
   from './live_page_support.mjs';
 
 usePage();
 
 
 test('holding W for two seconds of game time moves the player exactly as the native build', async () => {
-  const level = JSON.parse(readFileSync(demoPath, 'utf8'));
-  level.script = [{ at: 0, until: 2, axis: 'MoveForward', value: 1 }];
-  const levelPath = join(work, 'demo-forward.json');
-  writeFileSync(levelPath, JSON.stringify(level));
-  const want = lastSample(nativeTrace(levelPath, 120), 'player');
-  assert.equal(want.frame, 120);
+  const want = nativePlayerWithScript([{ at: 0, until: 2, axis: 'MoveForward', value: 1 }], 120);
 
   const page = await openPage();
   const start = await page.evaluate(() => window.skarnet.state());
@@ -99,12 +94,7 @@ test('a broken level is refused with the diagnostics of skarnet play, shown in t
 
 test('the captured mouse turns the player as the native build turns it for the same Turn', async () => {
   // 100 pixels of mouse travel to the right are 7 units of Turn (0.07 per pixel), all in frame 31.
-  const level = JSON.parse(readFileSync(demoPath, 'utf8'));
-  level.script = [{ at: 0.5, until: 0.51, axis: 'Turn', value: 7 }];
-  const levelPath = join(work, 'demo-turn.json');
-  writeFileSync(levelPath, JSON.stringify(level));
-  const want = lastSample(nativeTrace(levelPath, 45), 'player');
-  assert.equal(want.frame, 45);
+  const want = nativePlayerWithScript([{ at: 0.5, until: 0.51, axis: 'Turn', value: 7 }], 45);
 
   const page = await openPage();
   await page.evaluate(() => window.skarnet.stepFrames(30));
@@ -178,6 +168,23 @@ test('the view shows the frame\'s on-screen messages as the platform does: newes
   const want = up.reverse().slice(0, 12).map((m) => ({ text: m.text, color: m.color }));
   const drawn = (await page.evaluate(() => window.skarnet.world())).messages.map((m) => ({ text: m.text, color: m.color }));
   assert.deepEqual(drawn, want);
+  await page.close();
+});
+
+test('a click on an actor selects it: the view rings it and the panel lists its properties', async () => {
+  const page = await openPage();
+  await page.evaluate(() => window.skarnet.stepFrames(10));
+  const box = await (await page.$('#world')).boundingBox();
+  const [x, y] = await page.evaluate(() => window.skarnet.screenOf('Corridor'));
+  await page.mouse.click(box.x + x, box.y + y);
+  assert.equal(await page.$eval('#select', (node) => node.value), 'Corridor');
+  assert.equal(await page.evaluate(() => window.skarnet.captured()), false, 'a click on an actor captures nothing');
+  assert.equal((await page.evaluate(() => window.skarnet.world())).selected, 'Corridor');
+  const panel = (await page.$eval('#properties', (node) => node.textContent)).split('\n');
+  const properties = (await page.evaluate(() => window.skarnet.actor('Corridor'))).properties;
+  assert.equal(panel[0], `Corridor (${(await page.evaluate(() => window.skarnet.actor('Corridor'))).class})`);
+  assert.deepEqual(panel.slice(1), Object.entries(properties).map(([key, value]) => `${key}: ${JSON.stringify(value)}`));
+  assert.ok(panel.includes('Start: "C4"'), panel.join('\n'));
   await page.close();
 });
 

@@ -6,7 +6,7 @@ import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -81,6 +81,17 @@ export function nativeTrace(levelPath, frames) {
                         dirname(levelPath));
   assert.equal(run.status, 0, run.stderr);
   return readFileSync(trace, 'utf8');
+}
+
+/// Where the native build has the player after the demo plays frames with script in place of its own.
+export function nativePlayerWithScript(script, frames) {
+  const level = JSON.parse(readFileSync(demoPath, 'utf8'));
+  level.script = script;
+  const levelPath = join(work, `demo-scripted-${frames}-${JSON.stringify(script).length}.json`);
+  writeFileSync(levelPath, JSON.stringify(level));
+  const sample = lastSample(nativeTrace(levelPath, frames), 'player');
+  assert.equal(sample.frame, frames, 'the trace samples the last frame');
+  return sample;
 }
 
 export function lastSample(traceText, actor) {

@@ -11,6 +11,7 @@
 //   scene()                    the trace's header: {level, step, actors: [...]}
 //   world()                    what the renderer drew last (SkarnetRenderer's world)
 //   captured()                 whether the pointer is captured (the mouse turns and looks)
+//   screenOf(name)             where an actor is drawn: [x, y] in CSS pixels of the view, or null
 //   actor(name)                one actor's reflected properties, or null
 //   pause(), resume(), paused(), stepFrames(n)
 //   trace()                    every trace event so far (JSON Lines)
@@ -430,6 +431,10 @@
     scene: () => scene,
     world: () => lastWorld,
     captured,
+    screenOf: (name) => {
+      const a = lastWorld && lastWorld.actors.find((actor) => actor.name === name);
+      return a ? renderer.worldToScreen(a.x, a.y) : null;
+    },
     actor: (name) => {
       const text = api.actor(name);
       return text ? JSON.parse(text) : null;
