@@ -58,6 +58,24 @@ test('pressing and releasing Throw on the mouse button throws a stink bomb on re
   await page.close();
 });
 
+test('E holds Action while it is down: pressed raises IsActionHeld, released lowers it', async () => {
+  const page = await openPage();
+  const held = async () => (await page.evaluate(() => window.skarnet.actor('player'))).properties.IsActionHeld;
+  await page.evaluate(() => window.skarnet.stepFrames(5));
+  assert.equal(await held(), false);
+  await page.keyboard.down('KeyE');
+  await page.evaluate(() => window.skarnet.stepFrames(3));
+  assert.equal(await held(), true);
+  await page.keyboard.up('KeyE');
+  await page.evaluate(() => window.skarnet.stepFrames(1));
+  assert.equal(await held(), false);
+  const changes = (await page.evaluate(() => window.skarnet.trace())).split('\n')
+    .filter((line) => line.includes('"name":"IsActionHeld"')).map((line) => JSON.parse(line))
+    .map((event) => [event.frame, event.value]);
+  assert.deepEqual(changes, [[0, false], [6, true], [9, false]]);
+  await page.close();
+});
+
 test('a scripted level chosen with the file picker plays to a chase', async () => {
   const frames = 240;
   const page = await openPage();
