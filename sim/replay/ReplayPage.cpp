@@ -508,6 +508,39 @@ std::string FillTemplate(std::string_view Template,
 
 namespace
 {
+/// How deep a trace event's arrays and objects may nest (a route is an array in an object). The JSON
+/// library's parser and writer recurse: far deeper input would overflow the stack.
+constexpr int MaxNesting = 64;
+
+/// True when Line nests arrays and objects at most MaxNesting deep (strings skipped).
+bool IsShallow(std::string_view Line)
+{
+    int Depth = 0;
+    bool bInString = false;
+    for (size_t I = 0; I < Line.size(); ++I)
+    {
+        const char C = Line[I];
+        if (bInString)
+        {
+            I += C == '\\' ? 1 : 0;
+            bInString = C != '"';
+        }
+        else if (C == '"')
+        {
+            bInString = true;
+        }
+        else if ((C == '[' || C == '{') && ++Depth > MaxNesting)
+        {
+            return false;
+        }
+        else if (C == ']' || C == '}')
+        {
+            --Depth;
+        }
+    }
+    return true;
+}
+
 /// Reads a trace line by line into the packer; the first fault stops it.
 class FTraceLines
 {
@@ -523,6 +556,12 @@ public:
         if (Line.empty())
         {
             return true;
+        }
+        if (!IsShallow(Line))
+        {
+            Error = std::to_string(LineNumber) + ": arrays and objects nested deeper than " +
+                    std::to_string(MaxNesting) + ": not a trace event";
+            return false;
         }
         try
         {

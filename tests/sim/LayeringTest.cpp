@@ -1,6 +1,6 @@
 // The folders of sim/ stand in layers: each includes only its own headers and those of the layers below
-// it, and the level reader's two (io, level) nothing of the engine but its core value types and nothing
-// of the game, so that they build and are fuzzed without a world.
+// it, and the level reader's two (io, level) and the replay page's (replay) nothing of the engine but its
+// core value types and nothing of the game, so that they build and are fuzzed without a world.
 
 #include <gtest/gtest.h>
 
@@ -98,10 +98,10 @@ TEST(LayeringTest, NoSimFolderIncludesAFolderAboveIt)
     }
 }
 
-TEST(LayeringTest, TheLevelReaderNeedsNoWorldAndNoGame)
+TEST(LayeringTest, TheLevelReaderAndTheReplayPageNeedNoWorldAndNoGame)
 {
     const fs::path Sim = fs::path(SKARNET_SOURCE_DIR) / "sim";
-    for (const char* Folder : {"io", "level"})
+    for (const char* Folder : {"io", "level", "replay"})
     {
         for (const FInclude& Include : QuotedIncludes(Sim / Folder))
         {

@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"replay", "TRACE", "--html", "PAGE"},
                     65,
                     "TRACE:1: a \"?\" event without \"location\""},
+        FReplayCase{"NestedTooDeep",
+                    Header + R"({"frame":1,"type":"property","actor":"A","name":"X","value":)" +
+                        std::string(100000, '[') + std::string(100000, ']') + "}\n",
+                    {"replay", "TRACE", "--html", "PAGE"},
+                    65,
+                    "TRACE:2: arrays and objects nested deeper than 64"},
         FReplayCase{"EventWithoutActor",
                     Header + R"({"frame":1,"t":0,"type":"sample","location":[0,0,0]})",
                     {"replay", "TRACE", "--html", "PAGE"},
