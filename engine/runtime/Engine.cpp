@@ -11,6 +11,10 @@ void UEngine::StaticBindReflection(TClassBinder<ThisClass>&) {}
 void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                       const FString& DebugMessage)
 {
+    if (TimeToDisplay == 0.0f && !bFrameMessagesWanted)
+    {
+        return;
+    }
     const FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage, GetGameTime()};
     if (MessageSink)
     {
@@ -31,10 +35,12 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
     Messages.push_back(Message);
 }
 
-FOnScreenMessageSink UEngine::SetMessageSink(FOnScreenMessageSink Sink)
+FOnScreenMessageSink UEngine::SetMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages)
 {
     FOnScreenMessageSink Old = std::move(MessageSink);
     MessageSink = std::move(Sink);
+    // Kept messages are kept whatever their time.
+    bFrameMessagesWanted = !MessageSink || bTakesFrameMessages;
     return Old;
 }
 
@@ -51,11 +57,13 @@ float UEngine::GetGameTime() const
     return PlayWorld ? PlayWorld->GetTimeSeconds() : 0.0f;
 }
 
-FScopedOnScreenMessageSink::FScopedOnScreenMessageSink(FOnScreenMessageSink Sink) : Engine(GEngine)
+FScopedOnScreenMessageSink::FScopedOnScreenMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages)
+    : Engine(GEngine)
 {
     if (Engine)
     {
-        Previous = Engine->SetMessageSink(std::move(Sink));
+        bPreviousTakesFrameMessages = Engine->WantsFrameMessages();
+        Previous = Engine->SetMessageSink(std::move(Sink), bTakesFrameMessages);
     }
 }
 
@@ -63,6 +71,6 @@ FScopedOnScreenMessageSink::~FScopedOnScreenMessageSink()
 {
     if (Engine && Engine == GEngine)
     {
-        Engine->SetMessageSink(std::move(Previous));
+        Engine->SetMessageSink(std::move(Previous), bPreviousTakesFrameMessages);
     }
 }

@@ -39,8 +39,14 @@ class UEngine : public UObject
     void ClearMessages() { Messages.clear(); }
 
     /// Hands every message to Sink from now on (an empty sink: keep them again) and returns the sink it
-    /// replaces. Set it through FScopedOnScreenMessageSink, which puts the previous one back.
-    FOnScreenMessageSink SetMessageSink(FOnScreenMessageSink Sink);
+    /// replaces. A sink that does not take frame messages (shown for 0 seconds, redrawn every frame)
+    /// never sees them. Set it through FScopedOnScreenMessageSink, which puts the previous one back.
+    FOnScreenMessageSink SetMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages = true);
+
+    /// Whether a message shown for 0 seconds reaches anyone. Without a sink the engine keeps every
+    /// message; a sink says whether it takes them. Callers that format such a message every frame ask
+    /// first, so that nothing is formatted for nobody.
+    bool WantsFrameMessages() const { return bFrameMessagesWanted; }
 
     /// The world whose clock stamps the messages: the one that began play last, while it lives.
     const UWorld* GetPlayWorld() const { return PlayWorld; }
@@ -53,6 +59,7 @@ class UEngine : public UObject
 private:
     std::vector<FOnScreenMessage> Messages;
     FOnScreenMessageSink MessageSink;
+    bool bFrameMessagesWanted = true;
     const UWorld* PlayWorld = nullptr;
 };
 
@@ -64,7 +71,7 @@ extern UEngine* GEngine;
 class FScopedOnScreenMessageSink
 {
 public:
-    explicit FScopedOnScreenMessageSink(FOnScreenMessageSink Sink);
+    explicit FScopedOnScreenMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages = true);
     ~FScopedOnScreenMessageSink();
     FScopedOnScreenMessageSink(const FScopedOnScreenMessageSink&) = delete;
     FScopedOnScreenMessageSink& operator=(const FScopedOnScreenMessageSink&) = delete;
@@ -73,4 +80,5 @@ private:
     /// The engine it was set on; the previous sink goes back only while that engine is still GEngine.
     UEngine* Engine;
     FOnScreenMessageSink Previous;
+    bool bPreviousTakesFrameMessages = true;
 };

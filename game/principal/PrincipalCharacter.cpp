@@ -53,6 +53,12 @@ constexpr float NormaliseThreshold = 1e-8f;
 /// below 1e-16 become subnormal or zero, nothing beside the 1.8e19 that made the square overflow.
 constexpr float LargeForceScale = 0x1p-96f;
 
+/// The per-frame texts are formatted only when someone reads them.
+bool WantsTickMessages()
+{
+    return GEngine && GEngine->WantsFrameMessages();
+}
+
 void ShowTickMessage(const FString& Text)
 {
     GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, Text);
@@ -139,7 +145,7 @@ void APrincipalCharacter::Tick(float DeltaSeconds)
 
     const FVector Direction = SteeringDirection();
     AddMovementInput(Direction, SeesPlayer ? PrincipalRunSpeed : PrincipalWalkSpeed, false);
-    if (GEngine)
+    if (WantsTickMessages())
     {
         ShowTickMessage(FString::Printf("%f, %f, %f", Direction.X, Direction.Y, Direction.Z));
     }
@@ -201,7 +207,7 @@ void APrincipalCharacter::RunIdleStep(float DeltaSeconds)
     {
         TargetLocation = GetActorLocation();
         TimeToIdle -= DeltaSeconds;
-        if (GEngine)
+        if (WantsTickMessages())
         {
             ShowTickMessage(FString::Printf("%f seconds left to idle", TimeToIdle));
         }

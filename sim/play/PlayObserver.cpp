@@ -238,8 +238,10 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
         Trace->Spawn(Name, ClassName, PlayQueries::GetKindName(Actor), Actor.GetActorLocation());
     }
     const size_t FirstWatch = Watches.size();
-    for (const FWatchSpec& Wanted : WatchSpecs)
+    // Watched values go to the trace alone: without one, nothing is compared.
+    for (size_t Spec = 0; Trace && Spec < WatchSpecs.size(); ++Spec)
     {
+        const FWatchSpec& Wanted = WatchSpecs[Spec];
         // A property watched twice (by default and by --watch) is reported once.
         bool bDuplicate = false;
         for (size_t Index = FirstWatch; Index < Watches.size(); ++Index)

@@ -152,7 +152,7 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     }
     // Every message reaches the session as it comes, and the engine keeps none: a long play would hold
     // every message it ever showed.
-    MessageSink.emplace([this](const FOnScreenMessage& Message) { OnMessage(Message); });
+    OpenMessageSink();
 
     UWorld* World = NewObject<UWorld>();
     World->SetFixedDeltaSeconds(Step);
@@ -296,6 +296,23 @@ void FPlaySession::Schedule()
             AxisValues.push_back({Axis.Axis, 0.0f});
         }
         Axes.push_back({FirstFrameAtOrAfter(Axis.Start), FirstFrameAtOrAfter(Axis.End), Slot, &Axis});
+    }
+}
+
+void FPlaySession::OpenMessageSink()
+{
+    const bool bTraced = Trace && Options.TraceMessages != EMessageFilter::None;
+    const bool bTakesFrameMessages = !Options.bQuiet || bTraced || MessageListener;
+    MessageSink.reset();
+    MessageSink.emplace([this](const FOnScreenMessage& Message) { OnMessage(Message); }, bTakesFrameMessages);
+}
+
+void FPlaySession::SetMessageListener(std::function<void(const FOnScreenMessage&)> Listener)
+{
+    MessageListener = std::move(Listener);
+    if (MessageSink)
+    {
+        OpenMessageSink();
     }
 }
 

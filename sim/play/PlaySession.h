@@ -61,10 +61,7 @@ public:
     const FPlayObserver* GetObserver() const { return Observer.get(); }
     FTraceWriter* GetTrace() const { return Trace.get(); }
     /// Called with every on-screen message after the trace and the output had it.
-    void SetMessageListener(std::function<void(const FOnScreenMessage&)> Listener)
-    {
-        MessageListener = std::move(Listener);
-    }
+    void SetMessageListener(std::function<void(const FOnScreenMessage&)> Listener);
 
 private:
     struct FScheduledAction
@@ -147,6 +144,9 @@ private:
     bool bScriptFailed = false;
     bool bWarnedNoPlayer = false;
     bool bProgressShown = false;
+    /// Takes the engine's messages for the session; the frame messages only when the output, the trace
+    /// or a listener reads them, so that the game formats none for nobody.
+    void OpenMessageSink();
     /// Set while the session plays.
     std::optional<FScopedOnScreenMessageSink> MessageSink;
     std::function<void(const FOnScreenMessage&)> MessageListener;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,64 @@ TEST_F(OnScreenMessageTest, AGuardSetWithoutAnEngineLeavesTheEnginesSinkAlone)
     }
     Show(-1, "a");
     EXPECT_EQ(Seen, (std::vector<std::string>{"outer:a"}));
+}
+
+/// Where a frame message (0 seconds) and a lasting one go, and whether the engine says frame messages
+/// are wanted: without a sink, with one that takes them, with one that does not.
+TEST_F(OnScreenMessageTest, FrameMessagesReachOnlyASinkThatTakesThem)
+{
+    enum class ESink
+    {
+        None,
+        TakesFrameMessages,
+        LastingOnly,
+    };
+    const struct
+    {
+        const char* Name;
+        ESink Sink;
+        bool bWanted;
+        std::vector<std::string> Reached;
+    } Cases[] = {
+        {"no sink: the engine keeps both", ESink::None, true, {"frame", "lasting"}},
+        {"a sink that takes frame messages", ESink::TakesFrameMessages, true, {"frame", "lasting"}},
+        {"a sink for lasting messages only", ESink::LastingOnly, false, {"lasting"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        GEngine->ClearMessages();
+        Seen.clear();
+        std::optional<FScopedOnScreenMessageSink> Sink;
+        if (Case.Sink != ESink::None)
+        {
+            Sink.emplace(Collect(Seen, ""), Case.Sink == ESink::TakesFrameMessages);
+        }
+        EXPECT_EQ(GEngine->WantsFrameMessages(), Case.bWanted);
+        GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, "frame");
+        GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, "lasting");
+        for (const FOnScreenMessage& Kept : GEngine->GetMessages())
+        {
+            Seen.push_back(*Kept.Text);
+        }
+        EXPECT_EQ(Seen, Case.Reached);
+    }
+}
+
+TEST_F(OnScreenMessageTest, AGuardPutsBackWhetherFrameMessagesWereWanted)
+{
+    {
+        const FScopedOnScreenMessageSink Outer(Collect(Seen, "outer:"), false);
+        {
+            const FScopedOnScreenMessageSink Inner(Collect(Seen, "inner:"), true);
+            EXPECT_TRUE(GEngine->WantsFrameMessages());
+            GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, "a");
+        }
+        EXPECT_FALSE(GEngine->WantsFrameMessages());
+        GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, "b");
+    }
+    EXPECT_TRUE(GEngine->WantsFrameMessages()) << "without a sink every message is kept";
+    EXPECT_EQ(Seen, (std::vector<std::string>{"inner:a"}));
 }
 
 TEST_F(OnScreenMessageTest, HandingAMessageToASinkAllocatesNothing)
