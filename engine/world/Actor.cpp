@@ -56,11 +56,6 @@ void AActor::EndPlay(EEndPlayReason::Type)
     bActorHasBegunPlay = false;
 }
 
-FVector AActor::GetActorLocation() const
-{
-    return RootComponent ? RootComponent->GetComponentLocation() : FVector::ZeroVector;
-}
-
 FRotator AActor::GetActorRotation() const
 {
     return RootComponent ? RootComponent->GetComponentRotation() : FRotator::ZeroRotator;

@@ -61,7 +61,10 @@ class AActor : public UObject
     USceneComponent* GetRootComponent() const { return RootComponent; }
     void SetRootComponent(USceneComponent* NewRoot) { RootComponent = NewRoot; }
     /// The root component's world location; zero without a root component.
-    FVector GetActorLocation() const;
+    FVector GetActorLocation() const
+    {
+        return RootComponent ? RootComponent->GetComponentLocation() : FVector::ZeroVector;
+    }
     /// The root component's world rotation; zero without a root component.
     FRotator GetActorRotation() const;
     bool SetActorLocation(const FVector& NewLocation);

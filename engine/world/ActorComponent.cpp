@@ -9,12 +9,8 @@ void UActorComponent::StaticBindReflection(TClassBinder<ThisClass>&) {}
 
 UActorComponent::UActorComponent(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInitializer) {}
 
-AActor* UActorComponent::GetOwner() const
+AActor* UActorComponent::FindOwner() const
 {
-    if (CachedOwner)
-    {
-        return CachedOwner;
-    }
     for (UObject* Outer = GetOuter(); Outer; Outer = Outer->GetOuter())
     {
         if (AActor* Actor = Cast<AActor>(Outer))

@@ -20,7 +20,7 @@ class UActorComponent : public UObject
     FComponentTickFunction PrimaryComponentTick;
 
     /// The actor this component belongs to: its nearest actor outer.
-    AActor* GetOwner() const;
+    AActor* GetOwner() const { return CachedOwner ? CachedOwner : FindOwner(); }
     UWorld* GetWorld() const;
 
     /// Makes the component known to its world: primitives join its collision queries, and on an actor
@@ -34,6 +34,8 @@ class UActorComponent : public UObject
     bool HasBegunPlay() const { return bHasBegunPlay; }
 
 private:
+    AActor* FindOwner() const;
+
     bool bHasBegunPlay = false;
     /// GetOwner's answer once found: an object's outer never changes.
     mutable AActor* CachedOwner = nullptr;

@@ -131,6 +131,25 @@ bool SweepPointVsAxisCapsule(const FVector& Start, const FVector& Move, int32 Ax
     return SweepPointVsBall(Start - CapCenter, Move, R, OutT);
 }
 
+/// Whether a path from Start along Move keeps farther than R from the axis AxisIndex along one of the
+/// other two axes, with room to spare for rounding: then SweepPointVsAxisCapsule about that axis misses,
+/// and need not run. A sphere sliding over a large box is far from most of its edges.
+bool StaysClearAcross(const FVector& Start, const FVector& Move, int32 AxisIndex, float R)
+{
+    // Well beyond the few ulps by which the capsule test may see a contact past R.
+    const float Clear = R * 1.001f + 0.01f;
+    for (const int32 Across : {(AxisIndex + 1) % 3, (AxisIndex + 2) % 3})
+    {
+        const float From = Axis(Start, Across);
+        const float To = From + Axis(Move, Across);
+        if (FMath::Min(From, To) > Clear || FMath::Max(From, To) < -Clear)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// The same against the box [-Extent, Extent], by slabs.
 bool SweepPointVsBox(const FVector& Start, const FVector& Move, const FVector& Extent, float& OutT)
 {
@@ -279,7 +298,12 @@ bool FCollisionMath::SweepSphereVsBox(const FVector& Start, const FVector& End, 
             Axis(EdgeCenter, K) = 0.0f;
             Axis(EdgeCenter, (K + 1) % 3) *= (Edge & 1) ? 1.0f : -1.0f;
             Axis(EdgeCenter, (K + 2) % 3) *= (Edge & 2) ? 1.0f : -1.0f;
-            if (SweepPointVsAxisCapsule(Local - EdgeCenter, Move, K, Axis(Extent, K), Radius, T))
+            const FVector FromEdge = Local - EdgeCenter;
+            if (StaysClearAcross(FromEdge, Move, K, Radius))
+            {
+                continue;
+            }
+            if (SweepPointVsAxisCapsule(FromEdge, Move, K, Axis(Extent, K), Radius, T))
             {
                 Time = FMath::Min(Time, T);
             }

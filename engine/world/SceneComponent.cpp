@@ -11,12 +11,8 @@ USceneComponent::USceneComponent(const FObjectInitializer& ObjectInitializer)
 {
 }
 
-FVector USceneComponent::GetComponentLocation() const
+FVector USceneComponent::GetAttachedLocation() const
 {
-    if (!AttachParent)
-    {
-        return RelativeLocation;
-    }
     const FVector Origin = AttachParent->GetSocketLocation(AttachSocketName);
     return Origin + AttachParent->GetSocketRotation(AttachSocketName).RotateVector(RelativeLocation);
 }

@@ -16,7 +16,7 @@ class USceneComponent : public UActorComponent
     /// Velocity of the component, in cm/s, as movement last left it.
     FVector ComponentVelocity;
 
-    FVector GetComponentLocation() const;
+    FVector GetComponentLocation() const { return AttachParent ? GetAttachedLocation() : RelativeLocation; }
     FRotator GetComponentRotation() const;
     void SetWorldLocation(const FVector& NewLocation);
     void SetWorldRotation(const FRotator& NewRotation);
@@ -43,6 +43,9 @@ protected:
     virtual void OnPlacementChanged() {}
 
 private:
+    /// GetComponentLocation of an attached component: at its parent's socket.
+    FVector GetAttachedLocation() const;
+
     USceneComponent* AttachParent = nullptr;
     FName AttachSocketName;
 };

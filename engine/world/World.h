@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/world/Actor.h"
+#include "engine/world/CollisionShape.h"
 #include "engine/world/WorldBroadphase.h"
 
 #include <vector>
@@ -174,9 +175,25 @@ private:
     /// touch, in registration order: the broadphase's candidates, or every body.
     const std::vector<UPrimitiveComponent*>& BodiesNear(const FVector& Start, const FVector& End,
                                                         const FVector& Reach) const;
-    bool SweepCandidates(FHitResult& OutHit, const std::vector<UPrimitiveComponent*>& Candidates,
-                         const FVector& Start, const FVector& End, float Radius,
-                         const FCollisionProfile& Profile, const AActor* IgnoreActor) const;
+    /// Keeps in SweepBodies the candidates a query with Profile ignoring IgnoreActor may hit, each with
+    /// its shape, place and bounds read once for all the spheres of a sweep.
+    void PrepareSweepBodies(const std::vector<UPrimitiveComponent*>& Candidates,
+                            const FCollisionProfile& Profile, const AActor* IgnoreActor) const;
+    /// Sweeps one sphere against SweepBodies: the first blocking contact, of equal ones the earlier body.
+    bool SweepPreparedBodies(FHitResult& OutHit, const FVector& Start, const FVector& End,
+                             float Radius) const;
+
+    /// A body as a sweep tests it.
+    struct FSweepBody
+    {
+        UPrimitiveComponent* Primitive = nullptr;
+        FCollisionShape Shape;
+        FVector Center;
+        /// The shape's bounds at Center, when bBounded (finite and within the grid's reach). [cm]
+        FVector Min;
+        FVector Max;
+        bool bBounded = false;
+    };
 
     std::vector<AActor*> Actors;
     std::vector<AActor*> PendingDestroy;
@@ -188,6 +205,8 @@ private:
     std::vector<AActor*> LifeSpanList;
     uint64 NextSpawnSerial = 0;
     std::vector<UPrimitiveComponent*> Primitives;
+    /// Scratch of the sweeps (PrepareSweepBodies); grows to the most candidates a query had.
+    mutable std::vector<FSweepBody> SweepBodies;
     /// Queries are const but gather into its scratch, and catch up on bodies registered since the last
     /// refresh (their sizes may have been written after registration).
     mutable FWorldBroadphase Broadphase;

@@ -60,17 +60,8 @@ bool IsSweepValid(const FVector& Start, const FVector& End, float Radius, const 
     return Profile.IsQueryEnabled() && !Start.ContainsNaN() && !End.ContainsNaN() && Radius >= 0.0f;
 }
 
-/// Whether a body lies wholly outside the box a sweep can touch. Bounds that are not finite are never
-/// out of reach: the narrow phase answers for them.
-bool IsOutOfReach(const FCollisionShape& Shape, const FVector& Center, const FVector& QueryMin,
-                  const FVector& QueryMax)
+bool IsOutside(const FVector& Min, const FVector& Max, const FVector& QueryMin, const FVector& QueryMax)
 {
-    FVector Min;
-    FVector Max;
-    if (!FWorldBroadphase::GetBounds(Shape, Center, Min, Max))
-    {
-        return false;
-    }
     return Max.X < QueryMin.X || Min.X > QueryMax.X || Max.Y < QueryMin.Y || Min.Y > QueryMax.Y ||
            Max.Z < QueryMin.Z || Min.Z > QueryMax.Z;
 }
@@ -142,8 +133,8 @@ bool UWorld::SweepSphere(FHitResult& OutHit, const FVector& Start, const FVector
     {
         return false;
     }
-    const std::vector<UPrimitiveComponent*>& Bodies = BodiesNear(Start, End, FVector(Radius, Radius, Radius));
-    return SweepCandidates(OutHit, Bodies, Start, End, Radius, Profile, IgnoreActor);
+    PrepareSweepBodies(BodiesNear(Start, End, FVector(Radius, Radius, Radius)), Profile, IgnoreActor);
+    return SweepPreparedBodies(OutHit, Start, End, Radius);
 }
 
 const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start, const FVector& End,
@@ -166,16 +157,10 @@ const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start
     return Broadphase.GetCandidates();
 }
 
-bool UWorld::SweepCandidates(FHitResult& OutHit, const std::vector<UPrimitiveComponent*>& Candidates,
-                             const FVector& Start, const FVector& End, float Radius,
-                             const FCollisionProfile& Profile, const AActor* IgnoreActor) const
+void UWorld::PrepareSweepBodies(const std::vector<UPrimitiveComponent*>& Candidates,
+                                const FCollisionProfile& Profile, const AActor* IgnoreActor) const
 {
-    const FVector Move = End - Start;
-    const float Reach = Radius + QueryMargin(Start, End, FVector(Radius, Radius, Radius));
-    const FVector QueryMin = MinOf(Start, End) - FVector(Reach, Reach, Reach);
-    const FVector QueryMax = MaxOf(Start, End) + FVector(Reach, Reach, Reach);
-    FSweepHit Best;
-    UPrimitiveComponent* BestComponent = nullptr;
+    SweepBodies.clear();
     for (UPrimitiveComponent* Primitive : Candidates)
     {
         const AActor* Owner = Primitive->GetOwner();
@@ -184,25 +169,48 @@ bool UWorld::SweepCandidates(FHitResult& OutHit, const std::vector<UPrimitiveCom
         {
             continue;
         }
-        const FCollisionShape Shape = Primitive->GetCollisionShape();
-        const FVector Center = Primitive->GetComponentLocation();
-        FSweepHit Hit;
-        if (Shape.IsNone() || (bUseBroadphase && IsOutOfReach(Shape, Center, QueryMin, QueryMax)) ||
-            !SweepAgainst(Start, End, Radius, Shape, Center, Hit) || IsLeavingContact(Hit, Move))
+        FSweepBody Body;
+        Body.Primitive = Primitive;
+        Body.Shape = Primitive->GetCollisionShape();
+        if (Body.Shape.IsNone())
         {
             continue;
         }
-        if (!BestComponent || Hit.Time < Best.Time)
+        Body.Center = Primitive->GetComponentLocation();
+        // Bounds that are not finite are never out of reach: the narrow phase answers for them.
+        Body.bBounded = FWorldBroadphase::GetBounds(Body.Shape, Body.Center, Body.Min, Body.Max);
+        SweepBodies.push_back(Body);
+    }
+}
+
+bool UWorld::SweepPreparedBodies(FHitResult& OutHit, const FVector& Start, const FVector& End,
+                                 float Radius) const
+{
+    const FVector Move = End - Start;
+    const float Reach = Radius + QueryMargin(Start, End, FVector(Radius, Radius, Radius));
+    const FVector QueryMin = MinOf(Start, End) - FVector(Reach, Reach, Reach);
+    const FVector QueryMax = MaxOf(Start, End) + FVector(Reach, Reach, Reach);
+    FSweepHit Best;
+    const FSweepBody* BestBody = nullptr;
+    for (const FSweepBody& Body : SweepBodies)
+    {
+        FSweepHit Hit;
+        if ((bUseBroadphase && Body.bBounded && IsOutside(Body.Min, Body.Max, QueryMin, QueryMax)) ||
+            !SweepAgainst(Start, End, Radius, Body.Shape, Body.Center, Hit) || IsLeavingContact(Hit, Move))
+        {
+            continue;
+        }
+        if (!BestBody || Hit.Time < Best.Time)
         {
             Best = Hit;
-            BestComponent = Primitive;
+            BestBody = &Body;
         }
     }
-    if (!BestComponent)
+    if (!BestBody)
     {
         return false;
     }
-    FillHit(OutHit, Best, Start, End, Radius, BestComponent);
+    FillHit(OutHit, Best, Start, End, Radius, BestBody->Primitive);
     return true;
 }
 
@@ -230,9 +238,10 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     // One gather for the three spheres: the bodies near the whole capsule's path.
     const float Half = FMath::Max(Offsets[0], -Offsets[0]);
     const bool bValid = IsSweepValid(Start, End, Shape.Radius, Profile) && FMath::IsFinite(Half);
-    const std::vector<UPrimitiveComponent*>& Bodies =
-        bValid ? BodiesNear(Start, End, FVector(Shape.Radius, Shape.Radius, Shape.Radius + Half))
-               : Primitives;
+    PrepareSweepBodies(bValid
+                           ? BodiesNear(Start, End, FVector(Shape.Radius, Shape.Radius, Shape.Radius + Half))
+                           : Primitives,
+                       Profile, Owner);
     bool bHit = false;
     for (int32 Index = 0; Index < NumSpheres; ++Index)
     {
@@ -241,7 +250,7 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
         const FVector SphereEnd = End + Offset;
         FHitResult SphereHit;
         if (!IsSweepValid(SphereStart, SphereEnd, Shape.Radius, Profile) ||
-            !SweepCandidates(SphereHit, Bodies, SphereStart, SphereEnd, Shape.Radius, Profile, Owner) ||
+            !SweepPreparedBodies(SphereHit, SphereStart, SphereEnd, Shape.Radius) ||
             (bHit && !(SphereHit.Time < OutHit.Time)))
         {
             continue;

@@ -209,6 +209,10 @@ TEST(CollisionMathSweep, BoxCases)
     const float CornerTime = 1.0f - 10.0f / (100.0f * std::sqrt(3.0f));
     const FVector EdgeContact{100 + 10 * InvSqrt2, 50 + 10 * InvSqrt2, 0};
     const FVector CornerContact{100 + 10 * InvSqrt3, 50 + 10 * InvSqrt3, 25 + 10 * InvSqrt3};
+    // Straight down past the top edge y = 1000 of a floor, 29.9 beside it with a radius of 30: only the
+    // edge's rounding is met, at a height of sqrt(30^2 - 29.9^2); 30.2 beside it, nothing is.
+    const FCollisionBox Floor{{0, 0, -10}, {1000, 1000, 10}};
+    const float Over = std::sqrt(30.0f * 30.0f - 29.9f * 29.9f);
     const FBoxCase Cases[] = {
         // clang-format off
         {"face +X", {310, 0, 0}, {10, 0, 0}, 10, Crate,
@@ -224,6 +228,9 @@ TEST(CollisionMathSweep, BoxCases)
             Hit(194.0f / 600.0f, {106, 58, 0}, {0.6f, 0.8f, 0}, {100, 50, 0})},
         // Crosses the grown box's corner region at (108, 58) but stays 11.3 from the edge.
         {"edge region, missing the rounding", {208, -42, 0}, {58, 108, 0}, 10, Crate, Miss},
+        {"down past a floor's edge, just within reach", {0, 1029.9f, 200}, {0, 1029.9f, -200}, 30, Floor,
+            Hit((200 - Over) / 400, {0, 1029.9f, Over}, {0, 29.9f / 30, Over / 30}, {0, 1000, 0})},
+        {"down past a floor's edge, just beyond reach", {0, 1030.2f, 200}, {0, 1030.2f, -200}, 30, Floor, Miss},
         {"graze along a face", {-300, 60, 0}, {300, 60, 0}, 10, Crate,
             Hit(1.0f / 3.0f, {-100, 60, 0}, {0, 1, 0}, {-100, 50, 0})},
         {"pass over the top", {-300, 0, 36}, {300, 0, 36}, 10, Crate, Miss},
