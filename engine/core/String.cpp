@@ -62,7 +62,57 @@ bool FormatPlainFixed(const char* Format, va_list Args, std::string& Out)
     }
     return true;
 }
+/// Buffers of FString::SpareCapacity characters given back, per thread, at most Limit of them.
+struct FSpareBuffers
+{
+    static constexpr int32 Limit = 8;
+    std::string Buffers[Limit];
+    int32 Count = 0;
+    ~FSpareBuffers();
+};
+
+/// Set once the thread's spares are gone: strings destroyed after them (statics, at exit) just free.
+thread_local bool bSparesGone = false;
+
+FSpareBuffers::~FSpareBuffers()
+{
+    bSparesGone = true;
+}
+
+FSpareBuffers* Spares()
+{
+    if (bSparesGone)
+    {
+        return nullptr;
+    }
+    static thread_local FSpareBuffers ThreadSpares;
+    return &ThreadSpares;
+}
 } // namespace
+
+void FString::GiveBack(std::string& Buffer)
+{
+    FSpareBuffers* Kept = Spares();
+    if (!Kept || Kept->Count == FSpareBuffers::Limit)
+    {
+        return;
+    }
+    Buffer.clear();
+    Kept->Buffers[Kept->Count++].swap(Buffer);
+}
+
+std::string FString::TakeSpare()
+{
+    std::string Buffer;
+    FSpareBuffers* Kept = Spares();
+    if (Kept && Kept->Count > 0)
+    {
+        Buffer.swap(Kept->Buffers[--Kept->Count]);
+        return Buffer;
+    }
+    Buffer.reserve(SpareCapacity);
+    return Buffer;
+}
 
 FString FString::Printf(const char* Format, ...)
 {
@@ -70,7 +120,7 @@ FString FString::Printf(const char* Format, ...)
     va_start(Args, Format);
     if (IsPlainFixedFormat(Format))
     {
-        std::string Text;
+        std::string Text = TakeSpare();
         va_list Fixed;
         va_copy(Fixed, Args);
         const bool bDone = FormatPlainFixed(Format, Fixed, Text);
@@ -94,7 +144,9 @@ FString FString::Printf(const char* Format, ...)
     if (static_cast<size_t>(Needed) < sizeof(Small))
     {
         va_end(Copy);
-        return FString(std::string(Small, static_cast<size_t>(Needed)));
+        std::string Text = static_cast<size_t>(Needed) <= SpareCapacity ? TakeSpare() : std::string();
+        Text.assign(Small, static_cast<size_t>(Needed));
+        return FString(std::move(Text));
     }
     std::string Big(static_cast<size_t>(Needed) + 1, '\0');
     std::vsnprintf(Big.data(), Big.size(), Format, Copy);

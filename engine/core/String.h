@@ -14,6 +14,17 @@ public:
     FString(const char* Text) : Data(Text ? Text : "") {}
     FString(std::string Text) : Data(std::move(Text)) {}
     FString(std::string_view Text) : Data(Text) {}
+    FString(const FString&) = default;
+    FString(FString&&) noexcept = default;
+    FString& operator=(const FString&) = default;
+    FString& operator=(FString&&) noexcept = default;
+    ~FString()
+    {
+        if (Data.capacity() == SpareCapacity)
+        {
+            GiveBack(Data);
+        }
+    }
 
     /// printf-style formatting; "%f" of a float prints as the platform does (six decimals).
     [[gnu::format(printf, 1, 2)]] static FString Printf(const char* Format, ...);
@@ -44,6 +55,13 @@ public:
     std::string_view View() const { return Data; }
 
 private:
+    /// Printf formats into buffers of this many characters (when the text fits), and a string going
+    /// away gives such a buffer back for the next Printf, as the platform's allocator keeps freed
+    /// blocks: the per-frame messages, formatted and dropped every frame, then allocate nothing.
+    static constexpr size_t SpareCapacity = 63;
+    static void GiveBack(std::string& Buffer);
+    static std::string TakeSpare();
+
     std::string Data;
 };
 

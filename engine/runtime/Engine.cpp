@@ -15,6 +15,24 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
     {
         return;
     }
+    if (MessageSink && !bInSink)
+    {
+        // The sink sees the message in storage kept from the last one: no allocation once it has held
+        // the longest text. A sink that posts a message of its own gets a fresh one, below.
+        SinkMessage.Key = Key;
+        SinkMessage.TimeToDisplay = TimeToDisplay;
+        SinkMessage.DisplayColor = DisplayColor;
+        SinkMessage.Text = DebugMessage;
+        SinkMessage.GameTime = GetGameTime();
+        bInSink = true;
+        const struct FLeaveSink
+        {
+            bool& bIn;
+            ~FLeaveSink() { bIn = false; }
+        } Leave{bInSink};
+        MessageSink(SinkMessage);
+        return;
+    }
     const FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage, GetGameTime()};
     if (MessageSink)
     {

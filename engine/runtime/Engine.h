@@ -59,6 +59,9 @@ class UEngine : public UObject
 private:
     std::vector<FOnScreenMessage> Messages;
     FOnScreenMessageSink MessageSink;
+    /// The message being handed to the sink, kept for the next.
+    FOnScreenMessage SinkMessage;
+    bool bInSink = false;
     bool bFrameMessagesWanted = true;
     const UWorld* PlayWorld = nullptr;
 };
