@@ -32,7 +32,11 @@ public:
         Reference.bFound = Actor != nullptr;
         Reference.Class = FLevelClass::Of(Actor ? Actor->GetClass() : nullptr);
         Reference.Object = Actor;
-        Reference.Why = Name == PlayerName ? "no player has a pawn" : "no actor is named \"" + Name + "\"";
+        if (!Actor)
+        {
+            Reference.Why =
+                Name == PlayerName ? "no player has a pawn" : "no actor is named \"" + Name + "\"";
+        }
         return Reference;
     }
 
@@ -43,7 +47,10 @@ public:
         Reference.bFound = Class != nullptr;
         Reference.Class = FLevelClass::Of(Class);
         Reference.Object = Class;
-        Reference.Why = "no class of that name can be loaded";
+        if (!Class)
+        {
+            Reference.Why = "no class of that name can be loaded";
+        }
         return Reference;
     }
 

@@ -137,13 +137,12 @@ private:
     bool ConvertReference(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
                           void* Dest)
     {
-        const std::string Expected = ExpectedLevelValue(Property);
         UObject* Object = nullptr;
         if (!Value.is_null())
         {
             if (!Value.is_string())
             {
-                return Fault(Pointer, Found(Value, Expected));
+                return Fault(Pointer, Found(Value, ExpectedLevelValue(Property)));
             }
             const bool bActor = Property.Kind == EPropertyKind::Object;
             if (bActor && !Names.AllowsActors())
@@ -151,18 +150,19 @@ private:
                 return Fault(Pointer, Found(Value, "null: class defaults cannot refer to actors (" +
                                                        Property.GetKindName().ToStd() + ")"));
             }
-            const std::string Name = Value.get<std::string>();
+            const std::string& Name = Value.get_ref<const std::string&>();
             const FLevelReference Reference = bActor ? Names.FindActor(Name) : Names.FindClass(Name);
             if (!Reference.bFound)
             {
-                return Fault(Pointer, Found(Value, Expected + " (" + Reference.Why + ")"),
+                return Fault(Pointer, Found(Value, ExpectedLevelValue(Property) + " (" + Reference.Why + ")"),
                              DidYouMean(Reference.Suggestion));
             }
             // An actor of an unknown class has its own fault already.
             if (Reference.Class.IsValid() && !Reference.Class.IsChildOf(Property.PropertyClass))
             {
                 return Fault(Pointer, "found " + DescribeJsonValue(Value) + ", a " +
-                                          Reference.Class.Describe() + ", expected " + Expected);
+                                          Reference.Class.Describe() + ", expected " +
+                                          ExpectedLevelValue(Property));
             }
             Object = Reference.Object;
         }
