@@ -144,6 +144,13 @@ FAtomicFileWriter::~FAtomicFileWriter()
     Discard();
 }
 
+FRemovedOnSignal::FRemovedOnSignal(const std::string& Path) : CleanupSlot(ClaimCleanupSlot(Path)) {}
+
+FRemovedOnSignal::~FRemovedOnSignal()
+{
+    ReleaseCleanupSlot(CleanupSlot);
+}
+
 bool FAtomicFileWriter::Open(const std::string& Path, std::string& OutError)
 {
     Discard();

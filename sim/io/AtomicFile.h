@@ -77,3 +77,19 @@ private:
     /// The first write failure, reported by Commit.
     std::string WriteError;
 };
+
+/// A scratch file the program removes itself when it ends normally: while the guard lives, SIGINT,
+/// SIGTERM and SIGHUP remove it too, with the writers' temporary files.
+class FRemovedOnSignal
+{
+public:
+    explicit FRemovedOnSignal(const std::string& Path);
+    ~FRemovedOnSignal();
+
+    FRemovedOnSignal(const FRemovedOnSignal&) = delete;
+    FRemovedOnSignal& operator=(const FRemovedOnSignal&) = delete;
+
+private:
+    /// The slot of the path in the table the signal handler cleans; -1 without one.
+    int CleanupSlot = -1;
+};

@@ -227,6 +227,7 @@ int FPlaySession::OpenTrace()
         // Messages alike but for their numbers are kept once, so that big runs stay small.
         PageTracePath = Options.HtmlPath + ".trace-" + std::to_string(getpid()) + ".jsonl";
         Options.TracePath = PageTracePath;
+        PageTraceRemoval = std::make_unique<FRemovedOnSignal>(PageTracePath);
         Options.TraceMessages = EMessageFilter::Alike;
     }
     if (Options.TracePath.empty())
@@ -548,6 +549,7 @@ int FPlaySession::Finish()
     if (!PageTracePath.empty())
     {
         std::remove(PageTracePath.c_str());
+        PageTraceRemoval.reset();
     }
     if (Options.SvgPath == StandardOutputPath)
     {

@@ -21,6 +21,7 @@
 struct FLevelReadResult;
 class FMessagePrinter;
 class FPlayObserver;
+class FRemovedOnSignal;
 class FTraceWriter;
 class APlayerController;
 struct FOnScreenMessage;
@@ -124,6 +125,8 @@ private:
     std::string SummaryJson;
     /// The trace the replay page is made from when no --trace was asked for ("" otherwise).
     std::string PageTracePath;
+    /// Removes that trace if a signal ends the play once it is written, before the page is.
+    std::unique_ptr<FRemovedOnSignal> PageTraceRemoval;
 
     /// The step the world takes, and the decimal it was written as, which counts frames.
     float Step = 1.0f / 60.0f;

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -272,3 +274,50 @@ TEST_F(AtomicFileTest, ReadWholeFileTellsMissingFromUnreadable)
 }
 
 } // namespace
+
+struct FScratchCase
+{
+    const char* Name;
+    /// Whether the guard still lives when the signal comes.
+    bool bGuarded;
+};
+
+void PrintTo(const FScratchCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class ScratchFileOnSignal : public AtomicFileTest, public testing::WithParamInterface<FScratchCase>
+{
+};
+
+// A child process makes the scratch file, maybe drops the guard, and is ended by SIGTERM: the file goes
+// with it only while guarded, and the process still ends with the signal.
+TEST_P(ScratchFileOnSignal, IsRemovedOnlyWhileGuarded)
+{
+    const FScratchCase& Case = GetParam();
+    const std::string Scratch = (Directory / "page.html.trace-1.jsonl").string();
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0)
+    {
+        signal(SIGTERM, SIG_DFL); // as the program starts: the guard arms only a default action
+        std::ofstream(Scratch, std::ios::binary) << "{}\n";
+        auto Guard = std::make_unique<FRemovedOnSignal>(Scratch);
+        if (!Case.bGuarded)
+        {
+            Guard.reset();
+        }
+        raise(SIGTERM);
+        _exit(3); // not reached while SIGTERM ends the process
+    }
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFSIGNALED(Status)) << "exit status " << Status;
+    EXPECT_EQ(WTERMSIG(Status), SIGTERM);
+    EXPECT_EQ(fs::exists(Scratch), !Case.bGuarded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScratchFileOnSignal,
+                         testing::Values(FScratchCase{"Guarded", true}, FScratchCase{"Released", false}),
+                         [](const testing::TestParamInfo<FScratchCase>& Info) { return Info.param.Name; });
