@@ -25,11 +25,6 @@ constexpr double LargestSquarable = 1.8446743e19;
 /// What a principal without a route does: its target is still the zero vector it starts with.
 constexpr const char* StandsAtOrigin = "it walks to the world's origin and stands there";
 
-std::string Quoted(const std::string& Text)
-{
-    return '"' + Text + '"';
-}
-
 std::string Number(float Value)
 {
     char Buffer[32];
@@ -171,7 +166,7 @@ private:
             if (!Content::IsAxisName(Axis.Axis))
             {
                 Sink.Add(ESeverity::Error, Level.PlaceOf(JsonPointerAppend(Axis.Where.Pointer, "axis")), "",
-                         "found axis " + Quoted(Axis.Axis) + ", expected an input axis of the project (" +
+                         "found axis " + QuoteName(Axis.Axis) + ", expected an input axis of the project (" +
                              Joined(AxisNames) + ")",
                          DidYouMean(NearestName(Axis.Axis, AxisNames)));
             }
@@ -184,7 +179,7 @@ private:
                          Level.PlaceOf(
                              JsonPointerAppend(Action.Where.Pointer, Action.bPress ? "press" : "release")),
                          "",
-                         "found action " + Quoted(Action.Action) +
+                         "found action " + QuoteName(Action.Action) +
                              ", expected an input action of the project (" + Joined(ActionNames) + ")",
                          DidYouMean(NearestName(Action.Action, ActionNames)));
             }
@@ -228,7 +223,7 @@ private:
             std::string Known;
             for (const std::string& Name : Content::GetBehaviorNames())
             {
-                Known += (Known.empty() ? "" : ", ") + Quoted(Name);
+                Known += (Known.empty() ? "" : ", ") + QuoteName(Name);
             }
             Sink.Add(ESeverity::Error, Level.PlaceOf(Pointer), "",
                      "found settings for " + Content.Path +
@@ -274,7 +269,7 @@ private:
             {
                 Sink.Add(
                     ESeverity::Warning, Waypoint.Actor->NameWhere, Waypoint.Actor->Name,
-                    "found no link to waypoint " + Quoted(Waypoint.Actor->Name) +
+                    "found no link to waypoint " + QuoteName(Waypoint.Actor->Name) +
                         " in any other waypoint's NearbyNodes, expected at least one: no route can lead to "
                         "it");
             }
@@ -359,9 +354,9 @@ private:
             const FSearchOutcome Round = Graph.Search(Start.Waypoint, Goal.Waypoint);
             Sink.Add(ESeverity::Error, Goal.Value->Where, Name,
                      Round.bEnds ? Name + " stands at its goal: Start and Goal are the same waypoint " +
-                                       Quoted(NameOf(Start.Waypoint)) + ", expected two waypoints"
+                                       QuoteName(NameOf(Start.Waypoint)) + ", expected two waypoints"
                                  : Name + " does not patrol: Start and Goal are the same waypoint " +
-                                       Quoted(NameOf(Start.Waypoint)) +
+                                       QuoteName(NameOf(Start.Waypoint)) +
                                        " and no way over NearbyNodes leads from it back to it, expected two "
                                        "waypoints (" +
                                        StandsAtOrigin + ")");
@@ -370,10 +365,11 @@ private:
         if (APrincipalCharacter::IsInArrivalSquare(StartLocation, GoalLocation))
         {
             Sink.Add(ESeverity::Error, Goal.Value->Where, Name,
-                     "the patrol of " + Name + " stops at " + Quoted(NameOf(Goal.Waypoint)) +
-                         " at once: Goal " + Quoted(NameOf(Goal.Waypoint)) + " at " + Describe(GoalLocation) +
-                         " lies within the " + HalfSide + "-unit arrival square of Start " +
-                         Quoted(NameOf(Start.Waypoint)) + " at " + Describe(StartLocation) +
+                     "the patrol of " + Name + " stops at " + QuoteName(NameOf(Goal.Waypoint)) +
+                         " at once: Goal " + QuoteName(NameOf(Goal.Waypoint)) + " at " +
+                         Describe(GoalLocation) + " lies within the " + HalfSide +
+                         "-unit arrival square of Start " + QuoteName(NameOf(Start.Waypoint)) + " at " +
+                         Describe(StartLocation) +
                          ", so reaching one end is reaching both, expected them more than " + HalfSide +
                          " units apart on X or Y");
             return false;
@@ -390,7 +386,7 @@ private:
         if (!Back.bEnds || !Back.bGoalDiscovered)
         {
             Sink.Add(ESeverity::Error, Start.Value->Where, Name,
-                     "the patrol of " + Name + " stops at " + Quoted(NameOf(Goal.Waypoint)) + ": " +
+                     "the patrol of " + Name + " stops at " + QuoteName(NameOf(Goal.Waypoint)) + ": " +
                          WhyNoRoute(Back, "back from Goal", Goal, Start));
             return false;
         }
@@ -403,13 +399,14 @@ private:
     {
         if (!Outcome.bEnds)
         {
-            return "no way " + std::string(Way) + " " + Quoted(NameOf(From.Waypoint)) + " to " + To.Property +
-                   " " + Quoted(NameOf(To.Waypoint)) + " over NearbyNodes, expected one";
+            return "no way " + std::string(Way) + " " + QuoteName(NameOf(From.Waypoint)) + " to " +
+                   To.Property + " " + QuoteName(NameOf(To.Waypoint)) + " over NearbyNodes, expected one";
         }
-        return "the search " + std::string(Way) + " " + Quoted(NameOf(From.Waypoint)) +
-               " stops at waypoint " + Quoted(NameOf(Outcome.StoppedAt)) + ", at the exact location " +
-               Describe(LocationOf(To.Waypoint)) + " of " + To.Property + " " + Quoted(NameOf(To.Waypoint)) +
-               ", before it meets " + Quoted(NameOf(To.Waypoint)) + ", expected no other waypoint there";
+        return "the search " + std::string(Way) + " " + QuoteName(NameOf(From.Waypoint)) +
+               " stops at waypoint " + QuoteName(NameOf(Outcome.StoppedAt)) + ", at the exact location " +
+               Describe(LocationOf(To.Waypoint)) + " of " + To.Property + " " +
+               QuoteName(NameOf(To.Waypoint)) + ", before it meets " + QuoteName(NameOf(To.Waypoint)) +
+               ", expected no other waypoint there";
     }
 
     /// A second waypoint at an end that the searches of this patrol happen to meet after the end.
@@ -421,10 +418,11 @@ private:
             if (Other != End.Waypoint && Graph.IsAtLocation(Other, Location))
             {
                 Sink.Add(ESeverity::Warning, End.Value->Where, Principal.Name,
-                         "waypoint " + Quoted(NameOf(Other)) + " stands at the exact location " +
-                             Describe(Location) + " of " + End.Property + " " + Quoted(NameOf(End.Waypoint)) +
+                         "waypoint " + QuoteName(NameOf(Other)) + " stands at the exact location " +
+                             Describe(Location) + " of " + End.Property + " " +
+                             QuoteName(NameOf(End.Waypoint)) +
                              ", expected no other waypoint there: the patrol of " + Principal.Name +
-                             " works as linked now, but a search that meets " + Quoted(NameOf(Other)) +
+                             " works as linked now, but a search that meets " + QuoteName(NameOf(Other)) +
                              " first stops there and finds no route");
             }
         }
@@ -440,8 +438,8 @@ private:
         const FLevelSourceRef Where =
             Waypoint.LinksValue ? Waypoint.LinksValue->Where : Waypoint.Actor->NameWhere;
         Sink.Add(ESeverity::Warning, Where, Waypoint.Actor->Name,
-                 "found no links out of waypoint " + Quoted(Waypoint.Actor->Name) +
-                     ", expected at least one: principal " + Quoted(Principal.Name) +
+                 "found no links out of waypoint " + QuoteName(Waypoint.Actor->Name) +
+                     ", expected at least one: principal " + QuoteName(Principal.Name) +
                      " must leave it (it is its " + End.Property + ")");
     }
 

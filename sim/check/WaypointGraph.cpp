@@ -10,8 +10,6 @@
 
 namespace
 {
-/// Content parents deeper than this are a loop (reported elsewhere).
-constexpr int MaxContentDepth = 32;
 /// Coordinates smaller than this share one place key. Two floats whose difference squares to zero
 /// differ by less than 2.6e-23, which floats of 1e-12 or more never do unless equal. [cm]
 constexpr float TinyCoordinate = 1e-12f;

@@ -1,6 +1,7 @@
 #include "sim/level/Diagnostics.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 
 namespace
@@ -142,7 +143,39 @@ const char* SeverityName(EDiagnosticSeverity Severity)
 
 std::string DidYouMean(const std::string& Suggestion)
 {
-    return Suggestion.empty() ? "" : "did you mean \"" + Suggestion + "\"?";
+    return Suggestion.empty() ? "" : "did you mean " + QuoteName(Suggestion) + "?";
+}
+
+std::string QuoteName(std::string_view Text)
+{
+    const bool bCut = Text.size() > MaxQuotedLength;
+    size_t Shown = bCut ? MaxQuotedLength : Text.size();
+    // Cut before a character, not inside one.
+    while (bCut && Shown > 0 && (static_cast<unsigned char>(Text[Shown]) & 0xC0u) == 0x80u)
+    {
+        --Shown;
+    }
+    std::string Quoted = "\"";
+    for (const char C : Text.substr(0, Shown))
+    {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (Byte < 0x20 || Byte == 0x7F)
+        {
+            char Escape[8];
+            std::snprintf(Escape, sizeof(Escape), "\\u%04X", Byte);
+            Quoted += Escape;
+        }
+        else
+        {
+            Quoted += C;
+        }
+    }
+    Quoted += bCut ? "...\"" : "\"";
+    if (bCut)
+    {
+        Quoted += " (" + std::to_string(Text.size()) + " bytes)";
+    }
+    return Quoted;
 }
 
 FDiagnosticSink::FDiagnosticSink(std::string InFile, size_t InCap) : File(std::move(InFile)), Cap(InCap) {}
@@ -219,12 +252,23 @@ size_t EditDistance(const std::string& A, const std::string& B)
 
 std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates)
 {
+    if (Name.size() > MaxSuggestedLength)
+    {
+        return "";
+    }
     // A slip changes a few characters; more than this is another name.
     const size_t Limit = std::max<size_t>(2, Name.size() / 4);
     std::string Best;
     size_t BestDistance = Limit + 1;
     for (const std::string& Candidate : Candidates)
     {
+        // The lengths alone differ by more than the limit: no need to count.
+        const size_t LengthGap =
+            Name.size() > Candidate.size() ? Name.size() - Candidate.size() : Candidate.size() - Name.size();
+        if (LengthGap > Limit || Candidate == Name)
+        {
+            continue;
+        }
         const size_t Distance = EditDistance(Name, Candidate);
         if (Distance < BestDistance && Distance < Name.size())
         {

@@ -75,12 +75,25 @@ std::string FormatWithSource(const FLevelDiagnostic& Diagnostic, std::string_vie
 /// Message with Hint placed as FLevelDiagnostic::Text places it.
 std::string WithHint(const std::string& Message, const std::string& Hint);
 
+/// A name or text as a message quotes it: "\"Goal\"". Control characters are shown as escapes
+/// (\u0000), so that none reaches a terminal raw; a text longer than MaxQuotedLength bytes is cut there
+/// and its length told ("\"XXXX...\" (1048576 bytes)").
+std::string QuoteName(std::string_view Text);
+
+/// Longest text QuoteName shows in full. [bytes]
+inline constexpr size_t MaxQuotedLength = 40;
+
 /// "did you mean \"Goal\"?" for a hint, or "" without a suggestion.
 std::string DidYouMean(const std::string& Suggestion);
 
 /// The name in Candidates nearest to Name by edit distance (letter case aside), if it is near enough to
-/// be a slip; else "".
+/// be a slip; else "". Only candidates of a similar length are compared, and a name longer than
+/// MaxSuggestedLength gets no suggestion, so the search costs at most a few thousand steps per
+/// candidate. Name itself is never suggested.
 std::string NearestName(const std::string& Name, const std::vector<std::string>& Candidates);
+
+/// Longest name NearestName looks for a near one of; names and paths of this game are far shorter.
+inline constexpr size_t MaxSuggestedLength = 128;
 
 /// A level reports at most this many findings (and one more that says so); the rest would bury the
 /// first ones.

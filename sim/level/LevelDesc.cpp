@@ -14,6 +14,33 @@ FLevelSourceRef FLevelDesc::PlaceOf(const std::string& Pointer) const
     return Place;
 }
 
+const FContentDesc* FLevelDesc::FindContent(const std::string& Path) const
+{
+    if (ContentIndexed == Content.size())
+    {
+        const auto It = ContentIndex.find(Path);
+        return It == ContentIndex.end() ? nullptr : &Content[It->second];
+    }
+    for (const FContentDesc& Class : Content)
+    {
+        if (Class.Path == Path)
+        {
+            return &Class;
+        }
+    }
+    return nullptr;
+}
+
+void FLevelDesc::IndexContent()
+{
+    ContentIndex.clear();
+    for (size_t Index = 0; Index < Content.size(); ++Index)
+    {
+        ContentIndex.emplace(Content[Index].Path, Index);
+    }
+    ContentIndexed = Content.size();
+}
+
 bool IsFiniteAsFloat(const nlohmann::json& Value)
 {
     if (!Value.is_number())

@@ -47,6 +47,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,15 @@ struct FLevelDesc
 
     /// The place of the value at Pointer, or of the nearest enclosing value the text has.
     FLevelSourceRef PlaceOf(const std::string& Pointer) const;
+
+    /// The first of Content with that path, or nullptr. Looked up in ContentIndex while it covers
+    /// Content, so that walking a chain of parents costs its length.
+    const FContentDesc* FindContent(const std::string& Path) const;
+    /// Builds ContentIndex; the reader does, a level built in code may (else FindContent scans).
+    void IndexContent();
+    /// Index in Content of the first class of each path, and how many classes it covers.
+    std::map<std::string, size_t> ContentIndex;
+    size_t ContentIndexed = 0;
 };
 
 /// The longest game time the world plays or a script names: a float second still counts whole

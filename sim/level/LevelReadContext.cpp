@@ -5,18 +5,6 @@
 
 namespace
 {
-/// Longest string a message quotes in full. [characters]
-constexpr size_t MaxShownString = 40;
-
-std::string Quote(const std::string& Text)
-{
-    if (Text.size() <= MaxShownString)
-    {
-        return '"' + Text + '"';
-    }
-    return '"' + Text.substr(0, MaxShownString) + "...\"";
-}
-
 std::string CountOf(size_t Count, const char* One, const char* Many)
 {
     return std::to_string(Count) + ' ' + (Count == 1 ? One : Many);
@@ -38,7 +26,7 @@ std::string DescribeJsonValue(const nlohmann::json& Value)
     switch (Value.type())
     {
     case nlohmann::json::value_t::string:
-        return Quote(Value.get<std::string>());
+        return QuoteName(Value.get<std::string>());
     case nlohmann::json::value_t::array:
         return Value.empty() ? "an empty array"
                              : "an array of " + CountOf(Value.size(), "element", "elements");
@@ -95,7 +83,7 @@ void FLevelReadContext::CheckKeys(const nlohmann::json& Object, const std::strin
         {
             Sink.Error(
                 KeyRef(JsonPointerAppend(Pointer, Key)), Actor,
-                "found unknown key " + Quote(Key) + ", expected one of " + JoinQuoted(Allowed),
+                "found unknown key " + QuoteName(Key) + ", expected one of " + JoinQuoted(Allowed),
                 DidYouMean(NearestName(Key, std::vector<std::string>(Allowed.begin(), Allowed.end()))));
         }
     }

@@ -75,6 +75,7 @@ public:
         if (const auto* Content = Context.Member(Root, "", "content", false, ""))
         {
             ReadContentList(*Content);
+            Level.IndexContent();
         }
         if (const auto* Actors = Context.Member(Root, "", "actors", true, "the level's actors (an array)"))
         {

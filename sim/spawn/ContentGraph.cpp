@@ -4,20 +4,8 @@
 
 namespace
 {
-/// Deeper chains are cycles, which ValidateLevel reports.
-constexpr int MaxContentDepth = 32;
-
-const FContentDesc* FindLevelContent(const FLevelDesc& Level, const std::string& Path)
-{
-    for (const FContentDesc& Content : Level.Content)
-    {
-        if (Content.Path == Path)
-        {
-            return &Content;
-        }
-    }
-    return nullptr;
-}
+/// Deeper chains and loops are refused by ValidateLevel.
+constexpr int MaxContentDepth = 33;
 } // namespace
 
 FContentGraph ResolveContentGraph(const FLevelDesc& Level, const FContentDesc& Content)
@@ -38,7 +26,7 @@ FContentGraph ResolveContentGraph(const FLevelDesc& Level, const FContentDesc& C
             Graph.Name = Class->Behavior;
             break;
         }
-        const FContentDesc* Parent = FindLevelContent(Level, Class->Parent);
+        const FContentDesc* Parent = Level.FindContent(Class->Parent);
         if (!Parent)
         {
             Graph.Name = Content::GetBuiltInGraph(Class->Parent);

@@ -12,9 +12,6 @@
 
 namespace
 {
-/// A content parent chain longer than this is a loop.
-constexpr int MaxContentDepth = 32;
-
 bool IsObjectPath(const std::string& Name)
 {
     return !Name.empty() && Name[0] == '/' && Name.find('.') != std::string::npos;
@@ -69,7 +66,7 @@ FLevelClass FLevelClassResolver::Resolve(const std::string& Name, std::string& O
 {
     if (IsObjectPath(Name) && Name.rfind("/Script/", 0) != 0)
     {
-        return ResolveContent(Name, 0, OutWhy);
+        return ResolveContent(Name, OutWhy);
     }
     UClass* Class = Name.empty() ? nullptr : FindNativeClass(Name);
     if (!Class)
@@ -79,43 +76,120 @@ FLevelClass FLevelClassResolver::Resolve(const std::string& Name, std::string& O
     return FLevelClass::Of(Class);
 }
 
-FLevelClass FLevelClassResolver::ResolveContent(const std::string& Path, int Depth, std::string& OutWhy) const
+bool FLevelClassResolver::FindParent(const std::string& Path, std::string& OutParent,
+                                     const FContentDesc*& OutOwn) const
 {
-    if (Depth > MaxContentDepth)
-    {
-        OutWhy = "its parents form a loop";
-        return {};
-    }
-    std::string Parent;
-    const FContentDesc* Own = nullptr;
+    OutOwn = nullptr;
     if (const auto It = LevelContent.find(Path); It != LevelContent.end())
     {
-        Own = It->second;
-        Parent = Own->Parent;
+        OutOwn = It->second;
+        OutParent = OutOwn->Parent;
+        return true;
     }
-    else if (const FContentClassDesc* Registered = FContentRegistry::Find(Path))
+    if (const FContentClassDesc* Registered = FContentRegistry::Find(Path))
     {
-        Parent = Registered->ParentPath.ToStd();
+        OutParent = Registered->ParentPath.ToStd();
+        return true;
     }
-    else
+    return false;
+}
+
+FLevelClass FLevelClassResolver::ResolveContent(const std::string& Path, std::string& OutWhy) const
+{
+    // Climbs once to the first class already resolved, a native one or a fault, and resolves every
+    // class on the way with it: a chain costs its length, however many classes and actors name it.
+    struct FStep
     {
-        OutWhy = "no content class of that path";
-        return {};
-    }
-    FLevelClass Result = IsObjectPath(Parent) && Parent.rfind("/Script/", 0) != 0
-                             ? ResolveContent(Parent, Depth + 1, OutWhy)
-                             : FLevelClass::Of(Parent.empty() ? nullptr : FindNativeClass(Parent));
-    if (!Result.Native)
+        std::string Path;
+        std::string Parent;
+        const FContentDesc* Own = nullptr;
+    };
+    std::vector<FStep> Chain;
+    std::map<std::string, size_t> OnChain;
+    FResolvedContent Base;
+    size_t LoopStart = SIZE_MAX;
+    for (std::string Current = Path;;)
     {
-        if (Depth == 0 && OutWhy.empty())
+        if (const auto Known = ResolvedContent.find(Current); Known != ResolvedContent.end())
         {
-            OutWhy = "its parent \"" + Parent + "\" is no class";
+            Base = Known->second;
+            break;
         }
-        return {};
+        if (const auto Seen = OnChain.find(Current); Seen != OnChain.end())
+        {
+            LoopStart = Seen->second;
+            break;
+        }
+        FStep Step{Current, "", nullptr};
+        if (!FindParent(Current, Step.Parent, Step.Own))
+        {
+            Base.Cause = "no content class of that path";
+            break;
+        }
+        OnChain.emplace(Current, Chain.size());
+        Chain.push_back(std::move(Step));
+        const std::string& Parent = Chain.back().Parent;
+        if (!IsObjectPath(Parent) || Parent.rfind("/Script/", 0) == 0)
+        {
+            Base.Class = FLevelClass::Of(Parent.empty() ? nullptr : FindNativeClass(Parent));
+            Base.Cause = Base.Class.IsValid() ? "" : "no class of that name";
+            break;
+        }
+        Current = Parent;
     }
-    Result.ContentPath = Path;
-    Result.LevelContent = Own;
-    return Result;
+    std::string Loop;
+    for (size_t Index = LoopStart; Index < Chain.size(); ++Index)
+    {
+        Loop += QuoteName(Chain[Index].Path) + " -> ";
+    }
+    if (LoopStart != SIZE_MAX)
+    {
+        Loop = "its parents form a loop: " + Loop + QuoteName(Chain[LoopStart].Path);
+    }
+    // From the class nearest the base down to the one asked for.
+    FResolvedContent Below = Base;
+    for (size_t Index = Chain.size(); Index-- > 0;)
+    {
+        const FStep& Step = Chain[Index];
+        FResolvedContent Result;
+        if (Index >= LoopStart)
+        {
+            Result.Cause = Loop;
+            Result.Why = Loop;
+        }
+        else if (Below.Class.IsValid() || Below.bTooDeep)
+        {
+            Result.Depth = Below.Depth + 1;
+            Result.bTooDeep = Result.Depth > MaxContentDepth;
+            if (Result.bTooDeep)
+            {
+                Result.Why = "its parents are " + std::to_string(Result.Depth) +
+                             " content classes deep, itself counted, expected at most " +
+                             std::to_string(MaxContentDepth);
+            }
+            else
+            {
+                Result.Class = Below.Class;
+                Result.Class.ContentPath = Step.Path;
+                Result.Class.LevelContent = Step.Own;
+            }
+        }
+        else
+        {
+            // The cause is told once, however far down the chain it lies.
+            Result.Cause = Below.Cause;
+            Result.Why = "its parent " + QuoteName(Step.Parent) + " is no class (" + Below.Cause + ")";
+        }
+        ResolvedContent.emplace(Step.Path, Result);
+        Below = std::move(Result);
+    }
+    if (Chain.empty())
+    {
+        OutWhy = Base.Why.empty() && !Base.Class.IsValid() ? Base.Cause : Base.Why;
+        return Base.Class;
+    }
+    OutWhy = Below.Why;
+    return Below.Class;
 }
 
 FLevelClass FLevelClassResolver::ResolvePlayerPawnClass(const std::string& GameModeName) const
@@ -144,6 +218,13 @@ FLevelClass FLevelClassResolver::ResolvePlayerPawnClass(const std::string& GameM
 
 std::string FLevelClassResolver::SuggestClass(const std::string& Name) const
 {
+    // A name that stands for a class, even one that is no use where it stands, is no slip.
+    std::string Parent;
+    const FContentDesc* Own = nullptr;
+    if (FindParent(Name, Parent, Own) || (!Name.empty() && FindNativeClass(Name)))
+    {
+        return "";
+    }
     std::vector<std::string> Candidates;
     for (const std::vector<UClass*>* List :
          {&FEngineLoop::GetEngineClasses(), &FEngineLoop::GetModuleClasses()})

@@ -31,6 +31,9 @@ struct FLevelClass
     std::string Describe() const;
 };
 
+/// A content class derives from at most this many content classes, itself counted.
+inline constexpr int MaxContentDepth = 32;
+
 class FLevelClassResolver
 {
 public:
@@ -44,14 +47,31 @@ public:
     /// level's content defaults set it, else as the class defaults hold it.
     FLevelClass ResolvePlayerPawnClass(const std::string& GameModeName) const;
 
-    /// The known class name or content path nearest to Name, or "" when none is near.
+    /// The known class name or content path nearest to Name, or "" when none is near or Name itself
+    /// is known.
     std::string SuggestClass(const std::string& Name) const;
 
 private:
-    FLevelClass ResolveContent(const std::string& Path, int Depth, std::string& OutWhy) const;
+    struct FResolvedContent
+    {
+        FLevelClass Class;
+        /// Why it is no class, as a message says it; "" for a class.
+        std::string Why;
+        /// What went wrong at the bottom of a broken chain, for the classes that derive from it.
+        std::string Cause;
+        /// Content classes from it to its native class, itself counted.
+        int Depth = 0;
+        bool bTooDeep = false;
+    };
+
+    FLevelClass ResolveContent(const std::string& Path, std::string& OutWhy) const;
+    /// The parent of a content class of the level or of the program; false when Path is neither.
+    bool FindParent(const std::string& Path, std::string& OutParent, const FContentDesc*& OutOwn) const;
 
     const FLevelDesc& Level;
     std::map<std::string, const FContentDesc*> LevelContent;
+    /// Each content path resolved so far. [filled as they are asked for]
+    mutable std::map<std::string, FResolvedContent> ResolvedContent;
 };
 
 /// The reflected properties of Class and its super classes, by name, for suggestions.

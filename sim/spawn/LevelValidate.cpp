@@ -10,11 +10,6 @@
 
 namespace
 {
-std::string Quoted(const std::string& Text)
-{
-    return '"' + Text + '"';
-}
-
 class FLevelValidator
 {
 public:
@@ -56,7 +51,7 @@ private:
     void UnknownClass(const FLevelSourceRef& Where, const std::string& Actor, const std::string& Name,
                       const std::string& Why, const char* Expected)
     {
-        Sink.Error(Where, Actor, "found " + Quoted(Name) + ", expected " + Expected + " (" + Why + ")",
+        Sink.Error(Where, Actor, "found " + QuoteName(Name) + ", expected " + Expected + " (" + Why + ")",
                    DidYouMean(Classes.SuggestClass(Name)));
     }
 
@@ -75,7 +70,7 @@ private:
         if (!Mode.IsChildOf(AGameMode::StaticClass()))
         {
             Sink.Error(Where, "",
-                       "found " + Quoted(Name) + ", a " + Mode.Describe() + ", expected a game mode class");
+                       "found " + QuoteName(Name) + ", a " + Mode.Describe() + ", expected a game mode class");
             return;
         }
         PlayerClass = Classes.ResolvePlayerPawnClass(Name);
@@ -109,10 +104,10 @@ private:
             std::string Known;
             for (const std::string& Name : Content::GetBehaviorNames())
             {
-                Known += (Known.empty() ? "" : ", ") + Quoted(Name);
+                Known += (Known.empty() ? "" : ", ") + QuoteName(Name);
             }
             Sink.Error(Content.BehaviorWhere, "",
-                       "found " + Quoted(Content.Behavior) + ", expected the name of a graph (" +
+                       "found " + QuoteName(Content.Behavior) + ", expected the name of a graph (" +
                            (Known.empty() ? std::string("none is registered") : "one of " + Known) + ")");
             return;
         }
@@ -121,7 +116,7 @@ private:
         if (!Behavior->RequiredParent.empty() && !Class.IsChildOf(Required))
         {
             Sink.Error(Content.BehaviorWhere, "",
-                       "found graph " + Quoted(Content.Behavior) + " on a " +
+                       "found graph " + QuoteName(Content.Behavior) + " on a " +
                            Class.Native->GetName().ToStd() + ", expected it on a class deriving from " +
                            Behavior->RequiredParent);
         }
@@ -139,7 +134,7 @@ private:
         if (const std::string NotPlaceable = WhyNotPlaceable(Class); !NotPlaceable.empty())
         {
             Sink.Error(Actor.ClassWhere, Actor.Name,
-                       "found " + Quoted(Actor.Class) + ", expected a placeable actor class (it is " +
+                       "found " + QuoteName(Actor.Class) + ", expected a placeable actor class (it is " +
                            NotPlaceable + ")");
             return;
         }
@@ -165,7 +160,7 @@ private:
             Names.push_back(Name);
         }
         Sink.Error(Where, "",
-                   "found " + Quoted(Actor) + ", expected the name of an actor of the level or \"player\"" +
+                   "found " + QuoteName(Actor) + ", expected the name of an actor of the level or \"player\"" +
                        Purpose,
                    DidYouMean(NearestName(Actor, Names)));
         return nullptr;
@@ -187,7 +182,7 @@ private:
         if (!Property)
         {
             Sink.Error(Value.NameWhere, Actor,
-                       "found unknown property " + Quoted(Value.Name) + ", expected a property of " +
+                       "found unknown property " + QuoteName(Value.Name) + ", expected a property of " +
                            Class.Native->GetName().ToStd(),
                        DidYouMean(NearestName(Value.Name, PropertyNames(Class.Native))));
             return;
@@ -198,7 +193,7 @@ private:
                                 : Use == ELevelValueUse::Script      ? "while the game plays"
                                                                      : "on a placed instance";
             Sink.Error(Value.NameWhere, Actor,
-                       "found property " + Quoted(Value.Name) + ", expected a property the editor sets " +
+                       "found property " + QuoteName(Value.Name) + ", expected a property the editor sets " +
                            Where + " (" + Why + ")");
             return;
         }

@@ -197,3 +197,60 @@ TEST(DiagnosticsTest, ColoursTheSeverityAndTheCaretAsCompilersDo)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(DiagnosticsTest, SuggestsOnlyNamesOfASimilarLengthAndNeverTheNameItself)
+{
+    const std::vector<std::string> Known = {"PathWaypoint", "PrincipalCharacter", "StinkBomb", "Goal"};
+    struct FCase
+    {
+        std::string Name;
+        const char* Suggested;
+    };
+    const FCase Cases[] = {
+        {"PathWaypiont", "PathWaypoint"},
+        {"principalcharacter", "PrincipalCharacter"}, // letter case aside
+        {"Gaol", "Goal"},
+        {"Goal", ""},                      // itself: no slip
+        {"StinkBombXXXXXXXXXXXX", ""},     // 12 longer than StinkBomb: another name
+        {std::string(1 << 20, 'X'), ""},   // far too long for any name
+        {"P" + std::string(200, 'a'), ""}, // beyond MaxSuggestedLength
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name.substr(0, 40));
+        EXPECT_EQ(NearestName(Case.Name, Known), Case.Suggested);
+    }
+    // A near name as long as MaxSuggestedLength is still found.
+    const std::string Long(MaxSuggestedLength, 'b');
+    EXPECT_EQ(NearestName(Long.substr(1) + "c", {Long, "b"}), Long);
+}
+
+TEST(DiagnosticsTest, QuotesNamesShortAndWithoutControlCharacters)
+{
+    struct FCase
+    {
+        std::string Text;
+        const char* Quoted;
+    };
+    const FCase Cases[] = {
+        {"W1", "\"W1\""},
+        {std::string("W\0"
+                     "1",
+                     3),
+         "\"W\\u00001\""},
+        {"tab\there\x1b[2J\x7f", "\"tab\\u0009here\\u001B[2J\\u007F\""},
+        {std::string(40, 'x'), "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\""},
+        {std::string(1 << 20, 'x'), "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (1048576 bytes)"},
+        // Cut before the two bytes of an "e" with an accent that would straddle the 40th byte.
+        {std::string(39, 'x') + "\xC3\xA9" + "yy",
+         "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (43 bytes)"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(QuoteName(Case.Text), Case.Quoted);
+    }
+    EXPECT_EQ(DidYouMean("Goal"), "did you mean \"Goal\"?");
+}
+} // namespace

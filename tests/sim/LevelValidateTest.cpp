@@ -1,5 +1,6 @@
 #include "tests/sim/LevelTestSupport.h"
 
+#include "sim/spawn/LevelClasses.h"
 #include "sim/spawn/LevelSpawn.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,64 @@ TEST(LevelValidateTest, ContentParentsInALoopAreNoClass)
     }
     EXPECT_EQ(Faults[0].Where.Pointer, "/content/0/parent");
     EXPECT_EQ(Faults[1].Where.Pointer, "/content/1/parent");
+}
+
+TEST(LevelValidateTest, AContentLoopIsNamedAndALongChainIsNoLoop)
+{
+    // A chain of Length classes, BP_0 the deepest, each the child of the next; the last derives from
+    // PathWaypoint, or from BP_LoopTo.
+    const auto Chain = [](int Length, int LoopTo)
+    {
+        std::string Text = R"({"content": [)";
+        for (int Index = 0; Index < Length; ++Index)
+        {
+            const int Parent = Index + 1 < Length ? Index + 1 : LoopTo;
+            const std::string ParentName =
+                Parent < 0 ? "PathWaypoint" : "/Game/C/BP_" + std::to_string(Parent) + ".BP_C";
+            Text += std::string(Index ? ", " : "") + "{\"path\": \"/Game/C/BP_" + std::to_string(Index) +
+                    ".BP_C\", \"parent\": \"" + ParentName + "\"}";
+        }
+        return Text + R"(], "actors": [{"name": "A", "class": "/Game/C/BP_0.BP_C", "location": [0, 0, 0]}]})";
+    };
+    struct FCase
+    {
+        const char* What;
+        int Length;
+        int LoopTo;
+        /// Where the first fault stands, "" for none, and what it says.
+        const char* Pointer;
+        const char* Message;
+    };
+    const FCase Cases[] = {
+        {"as deep as a class may be", MaxContentDepth, -1, "", ""},
+        {"one deeper", MaxContentDepth + 1, -1, "/actors/0/class",
+         "found \"/Game/C/BP_0.BP_C\", expected a placeable actor class (its parents are 33 content classes "
+         "deep, itself counted, expected at most 32)"},
+        // Before the actor, each class's parent is too deep: the first says how deep.
+        {"far deeper, and no loop", 3000, -1, "/content/0/parent",
+         "found \"/Game/C/BP_1.BP_C\", expected a parent class (its parents are 2999 content classes deep, "
+         "itself counted, expected at most 32)"},
+        {"leading into a loop", 3, 1, "/actors/0/class",
+         "found \"/Game/C/BP_0.BP_C\", expected a placeable actor class (its parent \"/Game/C/BP_1.BP_C\" is "
+         "no class (its parents form a loop: \"/Game/C/BP_1.BP_C\" -> \"/Game/C/BP_2.BP_C\" -> "
+         "\"/Game/C/BP_1.BP_C\"))"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        const FLevelDesc Level = ReadCleanLevel(Chain(Case.Length, Case.LoopTo));
+        const std::vector<FLevelDiagnostic> Faults = ValidateLevel(Level);
+        if (Case.Pointer[0] == '\0')
+        {
+            EXPECT_TRUE(Faults.empty()) << FormatAll(Faults);
+            continue;
+        }
+        ASSERT_FALSE(Faults.empty());
+        const FLevelDiagnostic* Fault = FindDiagnostic(Faults, Case.Pointer);
+        ASSERT_NE(Fault, nullptr) << FormatAll(Faults);
+        EXPECT_EQ(Fault->Message, Case.Message);
+        EXPECT_EQ(Fault->Hint, "") << "a known name is no slip";
+    }
 }
 
 // A level built in code (or a reader that let one through) may hold numbers JSON text cannot: each is
