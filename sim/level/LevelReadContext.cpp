@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -130,7 +131,7 @@ bool FLevelReadContext::ReadArray(const nlohmann::json& Value, const std::string
 bool FLevelReadContext::ReadString(const nlohmann::json& Value, const std::string& Pointer,
                                    const char* Expected, std::string& Out)
 {
-    if (!Expect(Value.is_string(), Value, Pointer, Expected))
+    if (!Expect(Value.is_string(), Value, Pointer, Expected) || !CheckPrintable(Value, Pointer, Expected))
     {
         return false;
     }
@@ -141,12 +142,34 @@ bool FLevelReadContext::ReadString(const nlohmann::json& Value, const std::strin
 bool FLevelReadContext::ReadName(const nlohmann::json& Value, const std::string& Pointer,
                                  const char* Expected, std::string& Out)
 {
-    if (!Expect(Value.is_string() && !Value.get_ref<const std::string&>().empty(), Value, Pointer, Expected))
+    if (!Expect(Value.is_string() && !Value.get_ref<const std::string&>().empty(), Value, Pointer,
+                Expected) ||
+        !CheckPrintable(Value, Pointer, Expected))
     {
         return false;
     }
     Out = Value.get<std::string>();
     return true;
+}
+
+bool FLevelReadContext::CheckPrintable(const nlohmann::json& Value, const std::string& Pointer,
+                                       const char* Expected)
+{
+    // A name is shown on terminals, in traces and in drawings: a control character would act there
+    // (a NUL ends a C string, an escape sequence moves the cursor, and XML allows neither).
+    const std::string& Text = Value.get_ref<const std::string&>();
+    const auto Control = std::find_if(
+        Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; });
+    if (Control == Text.end())
+    {
+        return true;
+    }
+    char Code[8];
+    std::snprintf(Code, sizeof(Code), "U+%04X", static_cast<unsigned char>(*Control));
+    Fault(Pointer, "found " + DescribeJsonValue(Value) + ", expected " + Expected +
+                       " without control characters (it holds " + Code + " at byte " +
+                       std::to_string(Control - Text.begin()) + ")");
+    return false;
 }
 
 bool FLevelReadContext::ReadFloat(const nlohmann::json& Value, const std::string& Pointer,

@@ -55,19 +55,23 @@ public:
     // Typed reads: true with Out set, or false after reporting what was found and Expected.
     bool ReadObject(const nlohmann::json& Value, const std::string& Pointer, const char* Expected);
     bool ReadArray(const nlohmann::json& Value, const std::string& Pointer, const char* Expected);
+    /// A string without control characters (U+0000 to U+001F, U+007F), as ReadName.
     bool ReadString(const nlohmann::json& Value, const std::string& Pointer, const char* Expected,
                     std::string& Out);
-    /// A non-empty string.
+    /// A non-empty string without control characters: names reach terminals, traces and drawings.
     bool ReadName(const nlohmann::json& Value, const std::string& Pointer, const char* Expected,
                   std::string& Out);
     bool ReadFloat(const nlohmann::json& Value, const std::string& Pointer, const char* Expected, float& Out);
     /// [A, B, C], three numbers.
     bool ReadTriple(const nlohmann::json& Value, const std::string& Pointer, const char* Expected,
                     float (&Out)[3]);
-    /// Game seconds: a number >= 0.
+    /// Game seconds: a number from 0 to LevelMaxSeconds.
     bool ReadTime(const nlohmann::json& Value, const std::string& Pointer, float& Out);
 
 private:
+    /// Whether the string Value holds no control character; else reports the first with its byte.
+    bool CheckPrintable(const nlohmann::json& Value, const std::string& Pointer, const char* Expected);
+
     const FJsonDocument& Document;
     FLevelDesc& Level;
     FDiagnosticSink& Sink;

@@ -17,8 +17,20 @@ std::string SvgNum(float Value)
 std::string SvgEscape(const std::string& Text)
 {
     std::string Out;
-    for (const char C : Text)
+    for (size_t At = 0; At < Text.size(); ++At)
     {
+        const char C = Text[At];
+        const auto Byte = static_cast<unsigned char>(C);
+        // XML 1.0 has no way to write these, not even as references: each becomes U+FFFD.
+        const bool bNoncharacter = Byte == 0xEF && At + 2 < Text.size() &&
+                                   static_cast<unsigned char>(Text[At + 1]) == 0xBF &&
+                                   (static_cast<unsigned char>(Text[At + 2]) & 0xFEu) == 0xBE;
+        if ((Byte < 0x20 && C != '\t' && C != '\n' && C != '\r') || Byte == 0x7F || bNoncharacter)
+        {
+            Out += "\xEF\xBF\xBD";
+            At += bNoncharacter ? 2 : 0;
+            continue;
+        }
         switch (C)
         {
         case '<':

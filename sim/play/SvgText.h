@@ -8,5 +8,6 @@
 /// file.
 std::string SvgNum(float Value);
 
-/// Text with <, >, & and " escaped for an element's content or an attribute.
+/// Text with <, >, & and " escaped for an element's content or a double-quoted attribute; what XML cannot
+/// hold at all (control characters other than tab and line ends, U+FFFE, U+FFFF) becomes U+FFFD.
 std::string SvgEscape(const std::string& Text);

@@ -4,6 +4,7 @@
 #include "tests/sim/SkarnetProcess.h"
 
 #include "sim/play/DrawingLegend.h"
+#include "sim/play/SvgText.h"
 
 #include <gtest/gtest.h>
 
@@ -118,5 +119,40 @@ TEST(Drawing, TheScaleBarIsARoundLengthAboutAFifthOfTheWidth)
     {
         EXPECT_EQ(ScaleBarLength(Width), Length) << "a drawing " << Width << " cm wide";
     }
+}
+TEST(Drawing, EveryTextIsEscapedAndOnlyWhatXmlHolds)
+{
+    struct FCase
+    {
+        std::string Text;
+        std::string Written;
+    };
+    const FCase Cases[] = {
+        {"W1", "W1"},
+        {"<A&\"B'>", "&lt;A&amp;&quot;B'&gt;"},
+        {"caf\xC3\xA9 \xE2\x86\x92", "caf\xC3\xA9 \xE2\x86\x92"}, // UTF-8 as it is
+        {"tab\tline\n", "tab\tline\n"},
+        {std::string("n\0u\x1b\x7f", 5), "n\xEF\xBF\xBDu\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // U+FFFE, U+FFFF
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(SvgEscape(Case.Text), Case.Written) << Case.Text;
+    }
+
+    // Names that XML would read as markup, through a whole play.
+    FTempDir Dir;
+    WriteText(Dir.File("level.json"), R"({"actors": [
+  {"name": "<A&\"B'>", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": ["C]]>"]}},
+  {"name": "C]]>", "class": "PathWaypoint", "location": [300, 0, 0], "properties": {"NearbyNodes": ["<A&\"B'>"]}}]})");
+    const FSkarnetRun Run =
+        RunSkarnet({"play", Dir.File("level.json"), "--frames", "1", "--quiet", "--svg", Dir.File("d.svg")});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+    const std::string Svg = ReadText(Dir.File("d.svg"));
+    EXPECT_NE(Svg.find("<title>&lt;A&amp;&quot;B'&gt;</title>"), std::string::npos) << Svg;
+    EXPECT_NE(Svg.find("<title>C]]&gt;</title>"), std::string::npos) << Svg;
+    // Every & starts a reference, and every < a tag.
+    EXPECT_FALSE(std::regex_search(Svg, std::regex("&(?!(lt|gt|amp|quot);)"))) << Svg;
+    EXPECT_FALSE(std::regex_search(Svg, std::regex("<(?![a-z/?!])"))) << Svg;
 }
 } // namespace

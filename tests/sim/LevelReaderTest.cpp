@@ -36,6 +36,18 @@ const FBrokenLevel BrokenLevels[] = {
      "/actors/0/name", "found \"\", expected the actor's name (a non-empty string)"},
     {"NameNotString", R"({"actors": [{"name": @7, "class": "PathWaypoint", "location": [0, 0, 0]}]})",
      "/actors/0/name", "found 7, expected the actor's name"},
+    {"NameWithNul", R"({"actors": [{"name": @"W\u00001", "class": "PathWaypoint", "location": [0, 0, 0]}]})",
+     "/actors/0/name",
+     "found \"W\\u00001\", expected the actor's name (a non-empty string) without control characters (it "
+     "holds U+0000 at byte 1)"},
+    {"ClassWithEscapeSequence",
+     R"({"actors": [{"name": "A", "class": @"Path\u001b[2JWaypoint", "location": [0, 0, 0]}]})",
+     "/actors/0/class", "found \"Path\\u001B[2JWaypoint\", expected the actor's class"},
+    {"LevelNameWithBell", R"({"name": @"demo\u0007", "actors": []})", "/name",
+     "found \"demo\\u0007\", expected the level's name (a string) without control characters (it holds "
+     "U+0007 at byte 4)"},
+    {"ActionWithLineEnd", R"({"actors": [], "script": [{"at": 1, "press": @"Thr\now"}]})", "/script/0/press",
+     "without control characters (it holds U+000A at byte 3)"},
     {"NamePlayer", R"({"actors": [{"name": @"player", "class": "PathWaypoint", "location": [0, 0, 0]}]})",
      "/actors/0/name", "found \"player\", expected another name"},
     {"NameTwice",
@@ -348,7 +360,8 @@ TEST(LevelReaderTest, ReportsEveryFaultInTheOrderOfTheFile)
         "many.json:5:54: error: found unknown key \"extra\", expected one of \"name\", \"class\", "
         "\"location\", "
         "\"rotation\", \"properties\" (/actors/1/extra, actor B)",
-        "many.json:7:21: error: found -2, expected a time in game seconds from 0 to 1e7 (the longest game time "
+        "many.json:7:21: error: found -2, expected a time in game seconds from 0 to 1e7 (the longest game "
+        "time "
         "the world plays) (/script/0/at)",
     };
     std::vector<std::string> Found;
