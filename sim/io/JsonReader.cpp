@@ -206,7 +206,7 @@ public:
         }
         // Level files hold one value per 15 to 30 bytes. Capacity that is never written costs no
         // memory, so reserve for the densest.
-        Document.Entries.reserve(Text.size() / 12);
+        Document.Entries.reserve(std::min(Text.size() / 12, JsonMaxValues));
         Document.TokenText.reserve(Text.size() / 4);
         SkipWhitespace();
         if (!ParseValue(Document.RootValue, 0, FJsonDocument::NoParent, 0, std::nullopt))
@@ -292,6 +292,13 @@ private:
     bool ParseValue(nlohmann::json& Out, int Depth, uint32_t Parent, size_t TokenStart,
                     const std::optional<FSourcePos>& KeyPos)
     {
+        if (Document.Entries.size() >= JsonMaxValues)
+        {
+            return Fail(Cursor, EJsonErrorKind::TooLarge,
+                        "found more than " + std::to_string(JsonMaxValues) + " values, expected at most " +
+                            std::to_string(JsonMaxValues) +
+                            " in one document (a level holds about 15 per actor)");
+        }
         const uint32_t Self = AddEntry(Parent, TokenStart, KeyPos);
         const char C = Peek();
         if (C == '{')

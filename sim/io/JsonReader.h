@@ -28,7 +28,7 @@ enum class EJsonErrorKind
     TooDeep,
     /// A number is too large for a double (1e999).
     NotFinite,
-    /// The text is longer than JsonMaxTextSize.
+    /// The text is longer than JsonMaxTextSize, or holds more than JsonMaxValues values.
     TooLarge,
 };
 
@@ -128,6 +128,11 @@ private:
 /// Longest text ParseJsonWithPositions reads, so that the 32-bit fields of its table cannot overflow
 /// (index tokens take up to five times the text). Level files are a few megabytes. [bytes]
 inline constexpr size_t JsonMaxTextSize = size_t{256} << 20;
+
+/// Most values one document holds: each costs about 70 bytes of tables, and a value takes as little as
+/// two bytes of text ("0,"), so a bound on the count bounds the memory a reading takes to a few times
+/// the text's size. A level holds about 15 values per actor: this is over half a million actors.
+inline constexpr size_t JsonMaxValues = size_t{1} << 23;
 
 /// Reads Text as one JSON document. Integers that fit an int64 stay integers; other numbers become
 /// doubles. Rejects what RFC 8259 rejects (trailing commas, comments, leading zeros, raw control

@@ -349,6 +349,27 @@ TEST(JsonReaderTest, AcceptsNestingUpToTheLimit)
     EXPECT_EQ(Pos->Column, JsonMaxDepth);
 }
 
+TEST(JsonReaderTest, RefusesMoreValuesThanTheLimitAtTheFirstOneBeyond)
+{
+    // The root and JsonMaxValues - 1 elements fit: the next element is one too many.
+    std::string Text = "[";
+    Text.reserve(2 * JsonMaxValues + 2);
+    for (size_t Index = 0; Index < JsonMaxValues; ++Index)
+    {
+        Text += "0,";
+    }
+    Text += "0]";
+    const auto Result = ParseJsonWithPositions(Text);
+    ASSERT_TRUE(std::holds_alternative<FJsonParseError>(Result));
+    const FJsonParseError& Error = std::get<FJsonParseError>(Result);
+    EXPECT_EQ(Error.Kind, EJsonErrorKind::TooLarge);
+    EXPECT_EQ(Error.Pos.Line, 1);
+    EXPECT_EQ(Error.Pos.Column, static_cast<int>(2 + 2 * (JsonMaxValues - 1)));
+    EXPECT_EQ(Error.Message,
+              "found more than 8388608 values, expected at most 8388608 in one document (a level "
+              "holds about 15 per actor)");
+}
+
 TEST(JsonReaderTest, PosOrNearestFallsBackToTheClosestValue)
 {
     const std::string Text = "{\"actors\": [{\"name\": \"A\"}]}";
