@@ -1,5 +1,6 @@
 #include "sim/play/JsonLine.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <iterator>
@@ -51,14 +52,18 @@ FJsonLine& FJsonLine::Number(float Value)
         return *this;
     }
     // -0 reads as 0 everywhere; writing it so keeps traces from differing in a sign nobody sees.
-    fmt::format_to(std::back_inserter(Buffer), "{}", Value == 0.0f ? 0.0f : Value);
+    // Into a local buffer, appended at once: a trace writes millions of numbers.
+    char Digits[32];
+    char* const DigitsEnd = fmt::format_to(Digits, FMT_COMPILE("{}"), Value == 0.0f ? 0.0f : Value);
+    Buffer.append(Digits, static_cast<size_t>(DigitsEnd - Digits));
     return *this;
 }
 
 FJsonLine& FJsonLine::Integer(int64 Value)
 {
     Separate();
-    fmt::format_to(std::back_inserter(Buffer), "{}", Value);
+    const fmt::format_int Digits(Value);
+    Buffer.append(Digits.data(), Digits.size());
     return *this;
 }
 
@@ -123,8 +128,17 @@ FJsonLine& FJsonLine::EndObject()
 void AppendJsonString(std::string& Out, std::string_view Value)
 {
     Out += '"';
-    for (const char C : Value)
+    // Runs of characters that need no escape go in whole.
+    size_t Plain = 0;
+    for (size_t Index = 0; Index < Value.size(); ++Index)
     {
+        const char C = Value[Index];
+        if (C != '"' && C != '\\' && static_cast<unsigned char>(C) >= 0x20)
+        {
+            continue;
+        }
+        Out.append(Value.data() + Plain, Index - Plain);
+        Plain = Index + 1;
         switch (C)
         {
         case '"':
@@ -143,15 +157,9 @@ void AppendJsonString(std::string& Out, std::string_view Value)
             Out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(C) < 0x20)
-            {
-                fmt::format_to(std::back_inserter(Out), "\\u{:04x}", static_cast<unsigned>(C));
-            }
-            else
-            {
-                Out += C;
-            }
+            fmt::format_to(std::back_inserter(Out), "\\u{:04x}", static_cast<unsigned>(C));
         }
     }
+    Out.append(Value.data() + Plain, Value.size() - Plain);
     Out += '"';
 }

@@ -26,6 +26,50 @@ TEST(JsonLine, KeepsKeysInOrderAndFloatsInTheirShortestExactForm)
     EXPECT_EQ(Parsed["s"], "say \"hi\"\n\x01");
 }
 
+TEST(JsonLine, EscapesWhatJsonMustAndKeepsTheRestAsItIs)
+{
+    const struct
+    {
+        std::string_view Text;
+        const char* Written;
+    } Cases[] = {
+        {"", "\"\""},
+        {"plain text, 1.5 cm", "\"plain text, 1.5 cm\""},
+        {"\"", "\"\\\"\""},
+        {"a\\b\tc\rd", "\"a\\\\b\\tc\\rd\""},
+        {"ends in a line\n", "\"ends in a line\\n\""},
+        {std::string_view("\0x\x1f", 3), "\"\\u0000x\\u001f\""},
+        {"caf\xc3\xa9 \xe2\x80\x94 ok", "\"caf\xc3\xa9 \xe2\x80\x94 ok\""},
+    };
+    for (const auto& Case : Cases)
+    {
+        std::string Out = "[";
+        AppendJsonString(Out, Case.Text);
+        EXPECT_EQ(Out, std::string("[") + Case.Written);
+        EXPECT_EQ(nlohmann::json::parse(Out.substr(1)).get<std::string>(), Case.Text);
+    }
+}
+
+TEST(JsonLine, WritesIntegersWhole)
+{
+    const struct
+    {
+        int64 Value;
+        const char* Written;
+    } Cases[] = {{0, "0"},
+                 {-1, "-1"},
+                 {9007199254740993, "9007199254740993"},
+                 {std::numeric_limits<int64>::min(), "-9223372036854775808"}};
+    for (const auto& Case : Cases)
+    {
+        FJsonLine Line;
+        Line.Begin();
+        Line.Key("i").Integer(Case.Value);
+        Line.End();
+        EXPECT_EQ(Line.Text(), std::string("{\"i\":") + Case.Written + "}\n");
+    }
+}
+
 TEST(TraceWriter, RefusesAnEventWithANumberThatIsNotFiniteAndWritesNothing)
 {
     const float NotFinite[] = {std::numeric_limits<float>::quiet_NaN(),
