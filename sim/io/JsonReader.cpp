@@ -206,7 +206,7 @@ public:
         }
         // Level files hold one value per 15 to 30 bytes. Capacity that is never written costs no
         // memory, so reserve for the densest.
-        Document.Entries.reserve(std::min(Text.size() / 12, JsonMaxValues));
+        Document.Entries.reserve(std::min(Text.size() / 12, MaxValues));
         Document.TokenText.reserve(Text.size() / 4);
         SkipWhitespace();
         if (!ParseValue(Document.RootValue, 0, FJsonDocument::NoParent, 0, std::nullopt))
@@ -225,6 +225,8 @@ public:
 
 private:
     std::string_view Text;
+    /// JsonMaxValuesFor the text's size.
+    size_t MaxValues = JsonMaxValuesFor(Text.size());
     size_t Cursor;
     FLineCounter Lines;
     FJsonDocument Document;
@@ -292,12 +294,12 @@ private:
     bool ParseValue(nlohmann::json& Out, int Depth, uint32_t Parent, size_t TokenStart,
                     const std::optional<FSourcePos>& KeyPos)
     {
-        if (Document.Entries.size() >= JsonMaxValues)
+        if (Document.Entries.size() >= MaxValues)
         {
             return Fail(Cursor, EJsonErrorKind::TooLarge,
-                        "found more than " + std::to_string(JsonMaxValues) + " values, expected at most " +
-                            std::to_string(JsonMaxValues) +
-                            " in one document (a level holds about 15 per actor)");
+                        "found more than " + std::to_string(MaxValues) + " values, expected at most " +
+                            std::to_string(MaxValues) + " in a document of " + std::to_string(Text.size()) +
+                            " bytes (a level holds about 15 per actor)");
         }
         const uint32_t Self = AddEntry(Parent, TokenStart, KeyPos);
         const char C = Peek();

@@ -28,7 +28,7 @@ enum class EJsonErrorKind
     TooDeep,
     /// A number is too large for a double (1e999).
     NotFinite,
-    /// The text is longer than JsonMaxTextSize, or holds more than JsonMaxValues values.
+    /// The text is longer than JsonMaxTextSize, or holds more than JsonMaxValuesFor its size values.
     TooLarge,
 };
 
@@ -129,10 +129,21 @@ private:
 /// (index tokens take up to five times the text). Level files are a few megabytes. [bytes]
 inline constexpr size_t JsonMaxTextSize = size_t{256} << 20;
 
-/// Most values one document holds: each costs about 70 bytes of tables, and a value takes as little as
-/// two bytes of text ("0,"), so a bound on the count bounds the memory a reading takes to a few times
-/// the text's size. A level holds about 15 values per actor: this is over half a million actors.
+/// Most values a document holds whatever its size: each costs about 70 bytes of tables, and a value
+/// takes as little as two bytes of text ("0,"), so a bound on the count bounds the memory a reading
+/// takes. A level holds about 15 values per actor: this is over half a million actors.
 inline constexpr size_t JsonMaxValues = size_t{1} << 23;
+/// Bytes of text a document beyond JsonMaxValues values needs per value: a level spends about ten, so
+/// a level of a million actors (about 150 MB) reads, while a text of two-byte values is refused once
+/// its tables reach about nine times what was read.
+inline constexpr size_t JsonBytesPerValueBeyond = 8;
+
+/// Most values a document of TextSize bytes holds.
+inline constexpr size_t JsonMaxValuesFor(size_t TextSize)
+{
+    return TextSize / JsonBytesPerValueBeyond > JsonMaxValues ? TextSize / JsonBytesPerValueBeyond
+                                                              : JsonMaxValues;
+}
 
 /// Reads Text as one JSON document. Integers that fit an int64 stay integers; other numbers become
 /// doubles. Rejects what RFC 8259 rejects (trailing commas, comments, leading zeros, raw control

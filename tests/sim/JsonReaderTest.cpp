@@ -365,9 +365,8 @@ TEST(JsonReaderTest, RefusesMoreValuesThanTheLimitAtTheFirstOneBeyond)
     EXPECT_EQ(Error.Kind, EJsonErrorKind::TooLarge);
     EXPECT_EQ(Error.Pos.Line, 1);
     EXPECT_EQ(Error.Pos.Column, static_cast<int>(2 + 2 * (JsonMaxValues - 1)));
-    EXPECT_EQ(Error.Message,
-              "found more than 8388608 values, expected at most 8388608 in one document (a level "
-              "holds about 15 per actor)");
+    EXPECT_EQ(Error.Message, "found more than 8388608 values, expected at most 8388608 in a document of " +
+                                 std::to_string(Text.size()) + " bytes (a level holds about 15 per actor)");
 }
 
 TEST(JsonReaderTest, PosOrNearestFallsBackToTheClosestValue)
@@ -445,4 +444,28 @@ TEST(JsonReaderTest, ReadsPastNumbersBeyondADoubleWhenAskedFor)
     ASSERT_TRUE(std::holds_alternative<FJsonParseError>(Broken));
     EXPECT_EQ(std::get<FJsonParseError>(Broken).Kind, EJsonErrorKind::Syntax);
     EXPECT_EQ(BeforeTheError.Kept.size(), 2u);
+}
+
+// A long text holds values in proportion to its length, so that a level of a million waypoints
+// (about 150 MB, 15 values and 150 bytes a waypoint) reads, while a text of two-byte values is still
+// refused long before its tables outgrow it.
+TEST(JsonReaderTest, ALongTextHoldsValuesInProportionToItsLength)
+{
+    const struct
+    {
+        size_t TextSize;
+        size_t AtLeast;
+        size_t AtMost;
+    } Cases[] = {
+        {0, JsonMaxValues, JsonMaxValues},
+        {2 * JsonMaxValues, JsonMaxValues, JsonMaxValues},
+        {150'000'000, 15'000'000, 150'000'000 / 6},
+        {JsonMaxTextSize, JsonMaxTextSize / 10, JsonMaxTextSize / 6},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.TextSize);
+        EXPECT_GE(JsonMaxValuesFor(Case.TextSize), Case.AtLeast);
+        EXPECT_LE(JsonMaxValuesFor(Case.TextSize), Case.AtMost);
+    }
 }
