@@ -322,6 +322,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FStdoutCase{"CheckJson", {"check", LevelSource, "--json"}},
                     FStdoutCase{"Classes", {"classes"}}, FStdoutCase{"ClassesJson", {"classes", "--json"}},
                     FStdoutCase{"Help", {"--help"}}, FStdoutCase{"PlayHelp", {"play", "--help"}},
-                    FStdoutCase{"Version", {"--version"}}),
+                    FStdoutCase{"ReplayHelp", {"replay", "--help"}}, FStdoutCase{"Version", {"--version"}}),
     [](const testing::TestParamInfo<FStdoutCase>& Info) { return std::string(Info.param.Name); });
 } // namespace
