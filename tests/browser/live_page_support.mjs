@@ -73,12 +73,13 @@ export function runNative(args, cwd = root) {
   return { status: run.status, stdout: run.stdout, stderr: run.stderr };
 }
 
-/// The native build's trace of a level over a number of frames, played from the level's folder so that
-/// the trace's header names the file as the page does (by its name alone).
+/// The native build's trace of a level over a number of frames (all the level's frames without one),
+/// played from the level's folder so that the trace's header names the file as the page does (by its
+/// name alone).
 export function nativeTrace(levelPath, frames) {
-  const trace = join(work, `${basename(levelPath)}-${frames}.jsonl`);
-  const run = runNative(['play', basename(levelPath), '--frames', String(frames), '--trace', trace, '--quiet'],
-                        dirname(levelPath));
+  const trace = join(work, `${basename(levelPath)}-${frames || 'all'}.jsonl`);
+  const length = frames ? ['--frames', String(frames)] : [];
+  const run = runNative(['play', basename(levelPath), ...length, '--trace', trace, '--quiet'], dirname(levelPath));
   assert.equal(run.status, 0, run.stderr);
   return readFileSync(trace, 'utf8');
 }
