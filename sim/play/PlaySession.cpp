@@ -141,8 +141,10 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     {
         return Code;
     }
-    const double SampleFrames = std::round(Options.SampleSeconds / static_cast<double>(Step));
-    const int64 SampleEvery = static_cast<int64>(std::max(1.0, SampleFrames));
+    // A step far shorter than the sampling interval samples once per play at most.
+    const double SampleFrames = std::clamp(std::round(Options.SampleSeconds / static_cast<double>(Step)), 1.0,
+                                           static_cast<double>(LevelMaxFrames));
+    const int64 SampleEvery = static_cast<int64>(SampleFrames);
     Observer = std::make_unique<FPlayObserver>(Trace.get(), Watches, SampleEvery, Options.TraceMessages);
     Printer = std::make_unique<FMessagePrinter>(*Shown, Options.bColor, Options.bQuiet);
     Printer->SetBeforePrint([this] { ClearProgress(); });

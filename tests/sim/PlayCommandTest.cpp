@@ -197,6 +197,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "skarnet: cannot write /nonexistent-dir/t.jsonl: "}),
     [](const testing::TestParamInfo<FExitCase>& Info) { return std::string(Info.param.Name); });
 
+TEST(PlayOutputFiles, AStepFarShorterThanTheSamplingSamplesOncePerPlay)
+{
+    struct FCase
+    {
+        const char* Step;
+        const char* SampleEvery;
+    };
+    // Samples every 0.25 s; frames counted as a 64-bit integer, at most 2^31 in a play.
+    const FCase Cases[] = {{"0.05", "\"sampleEvery\":5,"}, {"1e-30", "\"sampleEvery\":2147483648,"}};
+    for (const FCase& Case : Cases)
+    {
+        const FSkarnetRun Run =
+            RunSkarnet({"play", "--dt", Case.Step, "--frames", "3", "--quiet", "--trace", "-"});
+        ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+        EXPECT_NE(Run.Out.find(Case.SampleEvery), std::string::npos) << Run.Out.substr(0, 300);
+    }
+}
+
 TEST(PlayOutputFiles, ATraceThatCannotBeWrittenLeavesTheGoodOneInPlace)
 {
     FTempDir Dir;
