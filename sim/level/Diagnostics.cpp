@@ -1,8 +1,8 @@
 #include "sim/level/Diagnostics.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 
 namespace
 {

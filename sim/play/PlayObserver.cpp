@@ -239,9 +239,10 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
     }
     const size_t FirstWatch = Watches.size();
     // Watched values go to the trace alone: without one, nothing is compared.
-    for (size_t Spec = 0; Trace && Spec < WatchSpecs.size(); ++Spec)
+    const size_t WatchCount = Trace ? WatchSpecs.size() : 0;
+    for (size_t WatchIndex = 0; WatchIndex < WatchCount; ++WatchIndex)
     {
-        const FWatchSpec& Wanted = WatchSpecs[Spec];
+        const FWatchSpec& Wanted = WatchSpecs[WatchIndex];
         // A property watched twice (by default and by --watch) is reported once.
         bool bDuplicate = false;
         for (size_t Index = FirstWatch; Index < Watches.size(); ++Index)

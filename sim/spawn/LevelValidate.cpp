@@ -70,7 +70,8 @@ private:
         if (!Mode.IsChildOf(AGameMode::StaticClass()))
         {
             Sink.Error(Where, "",
-                       "found " + QuoteName(Name) + ", a " + Mode.Describe() + ", expected a game mode class");
+                       "found " + QuoteName(Name) + ", a " + Mode.Describe() +
+                           ", expected a game mode class");
             return;
         }
         PlayerClass = Classes.ResolvePlayerPawnClass(Name);
@@ -160,8 +161,8 @@ private:
             Names.push_back(Name);
         }
         Sink.Error(Where, "",
-                   "found " + QuoteName(Actor) + ", expected the name of an actor of the level or \"player\"" +
-                       Purpose,
+                   "found " + QuoteName(Actor) +
+                       ", expected the name of an actor of the level or \"player\"" + Purpose,
                    DidYouMean(NearestName(Actor, Names)));
         return nullptr;
     }
