@@ -63,7 +63,7 @@ std::string Suggest(const std::string& Name, const std::vector<std::string>& Can
                     const std::string& Otherwise)
 {
     const std::string Near = NearestName(Name, Candidates);
-    return Near.empty() ? Otherwise : " (did you mean \"" + Near + "\"?)";
+    return Near.empty() ? Otherwise : " (" + DidYouMean(Near) + ")";
 }
 } // namespace
 
