@@ -51,19 +51,14 @@ FJsonLine& FJsonLine::Number(float Value)
         Buffer += '0';
         return *this;
     }
-    // -0 reads as 0 everywhere; writing it so keeps traces from differing in a sign nobody sees.
-    // Into a local buffer, appended at once: a trace writes millions of numbers.
-    char Digits[32];
-    char* const DigitsEnd = fmt::format_to(Digits, FMT_COMPILE("{}"), Value == 0.0f ? 0.0f : Value);
-    Buffer.append(Digits, static_cast<size_t>(DigitsEnd - Digits));
+    AppendJsonNumber(Buffer, Value);
     return *this;
 }
 
 FJsonLine& FJsonLine::Integer(int64 Value)
 {
     Separate();
-    const fmt::format_int Digits(Value);
-    Buffer.append(Digits.data(), Digits.size());
+    AppendJsonInteger(Buffer, Value);
     return *this;
 }
 
@@ -162,4 +157,19 @@ void AppendJsonString(std::string& Out, std::string_view Value)
     }
     Out.append(Value.data() + Plain, Value.size() - Plain);
     Out += '"';
+}
+
+void AppendJsonNumber(std::string& Out, float Value)
+{
+    // -0 reads as 0 everywhere; writing it so keeps traces from differing in a sign nobody sees.
+    // Into a local buffer, appended at once: a trace writes millions of numbers.
+    char Digits[32];
+    char* const DigitsEnd = fmt::format_to(Digits, FMT_COMPILE("{}"), Value == 0.0f ? 0.0f : Value);
+    Out.append(Digits, static_cast<size_t>(DigitsEnd - Digits));
+}
+
+void AppendJsonInteger(std::string& Out, int64 Value)
+{
+    const fmt::format_int Digits(Value);
+    Out.append(Digits.data(), Digits.size());
 }

@@ -49,3 +49,7 @@ private:
 
 /// Appends Value as a JSON string literal, quotes included.
 void AppendJsonString(std::string& Out, std::string_view Value);
+/// Appends a finite Value as FJsonLine::Number writes it (-0 as 0).
+void AppendJsonNumber(std::string& Out, float Value);
+/// Appends Value as FJsonLine::Integer writes it.
+void AppendJsonInteger(std::string& Out, int64 Value);

@@ -188,10 +188,21 @@ void FPlayObserver::WriteMessage(const AActor* Poster, const FOnScreenMessage& M
     {
         return;
     }
-    const auto It = Names.find(Poster);
     const bool bSlots = Messages == EMessageFilter::Alike;
-    Trace->Message(It != Names.end() ? std::string_view(It->second) : std::string_view(), Message,
-                   bSlots ? static_cast<int64>(Posted[Poster].LastSlot) : -1);
+    Trace->Message(PosterName(Poster), Message, bSlots ? static_cast<int64>(Posted[Poster].LastSlot) : -1);
+}
+
+std::string_view FPlayObserver::PosterName(const AActor* Poster)
+{
+    if (bLastPosterKnown && Poster == LastPoster)
+    {
+        return LastPosterName;
+    }
+    const auto It = Names.find(Poster);
+    LastPoster = Poster;
+    LastPosterName = It != Names.end() ? std::string_view(It->second) : std::string_view();
+    bLastPosterKnown = true;
+    return LastPosterName;
 }
 
 void FPlayObserver::WritePostedCounts(int64 Frame)
@@ -206,9 +217,7 @@ void FPlayObserver::WritePostedCounts(int64 Frame)
         const size_t Count = Mine.Frame == Frame ? Mine.NowCount : 0;
         if (Count != Mine.WrittenCount)
         {
-            const auto It = Names.find(Poster);
-            Trace->Posted(It != Names.end() ? std::string_view(It->second) : std::string_view(),
-                          static_cast<int64>(Count));
+            Trace->Posted(PosterName(Poster), static_cast<int64>(Count));
             Mine.WrittenCount = Count;
         }
     }
@@ -227,6 +236,7 @@ void FPlayObserver::OnActorSpawned(AActor& Actor)
 void FPlayObserver::Register(AActor& Actor, const std::string& Name)
 {
     Names[&Actor] = Name;
+    bLastPosterKnown = false;
     UsedNames.insert(Name);
     if (!IsTraced(Actor))
     {

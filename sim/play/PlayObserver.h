@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class FTraceWriter;
@@ -87,6 +89,8 @@ private:
     void Register(AActor& Actor, const std::string& Name);
     bool IsNewText(const AActor* Poster, const FString& Text);
     void WriteMessage(const AActor* Poster, const FOnScreenMessage& Message);
+    /// The name Poster's messages go under; "" when it has none.
+    std::string_view PosterName(const AActor* Poster);
     std::string MakeName(const AActor& Actor);
     void CompareWatches();
     void CompareStates(int64 Frame);
@@ -105,7 +109,11 @@ private:
     std::vector<AActor*> PlacedBeforeBinding;
 
     /// The names the run gives actors, looked up by any object a watched reference may point at.
-    std::map<const UObject*, std::string> Names;
+    std::unordered_map<const UObject*, std::string> Names;
+    /// The poster of the last message and its name (an actor posts a few messages in a row).
+    const AActor* LastPoster = nullptr;
+    std::string_view LastPosterName;
+    bool bLastPosterKnown = false;
     std::set<std::string> UsedNames;
     std::map<std::string, int32> NameCounters;
 

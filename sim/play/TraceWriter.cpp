@@ -1,11 +1,18 @@
 #include "sim/play/TraceWriter.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/runtime/Engine.h"
 #include "sim/io/ReadFile.h"
 
 #include <fmt/format.h>
 
 #include <ostream>
+
+namespace
+{
+/// Bytes of lines gathered before they go to the file.
+constexpr size_t LinesFlushSize = 1 << 20;
+} // namespace
 
 bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
 {
@@ -14,6 +21,7 @@ bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
 
 bool FTraceWriter::ReadSoFar(std::string& OutText, std::string& OutError)
 {
+    FlushLines();
     if (!File.FlushPending())
     {
         OutError = "the trace could not be written";
@@ -26,6 +34,36 @@ void FTraceWriter::SetFrame(int64 InFrame, float InFrameStartSeconds)
 {
     Frame = InFrame;
     FrameStartSeconds = InFrameStartSeconds;
+    FramePrefix.assign("{\"frame\":");
+    AppendJsonInteger(FramePrefix, Frame);
+    FramePrefix.append(",\"t\":");
+    // A time that is not finite refuses every event of the frame (BeginEvent's line says so).
+    AppendJsonNumber(FramePrefix, FMath::IsFinite(FrameStartSeconds) ? FrameStartSeconds : 0.0f);
+    FramePrefix.append(",\"type\":\"");
+}
+
+void FTraceWriter::Emit(std::string_view Text)
+{
+    if (Target)
+    {
+        Target->write(Text.data(), static_cast<std::streamsize>(Text.size()));
+        return;
+    }
+    Lines.append(Text);
+    if (Lines.size() >= LinesFlushSize)
+    {
+        FlushLines();
+    }
+}
+
+void FTraceWriter::FlushLines()
+{
+    if (Lines.empty())
+    {
+        return;
+    }
+    File.Write(Lines);
+    Lines.clear();
 }
 
 FJsonLine& FTraceWriter::BeginEvent(std::string_view Type)
@@ -49,12 +87,7 @@ void FTraceWriter::EndEvent(std::string_view Type, std::string_view Actor)
         }
         return;
     }
-    if (Target)
-    {
-        Target->write(Line.Text().data(), static_cast<std::streamsize>(Line.Text().size()));
-        return;
-    }
-    File.Write(Line.Text());
+    Emit(Line.Text());
 }
 
 FJsonLine& FTraceWriter::BeginHeader()
@@ -67,20 +100,83 @@ void FTraceWriter::EndHeader()
     EndEvent("header", "");
 }
 
+const std::string& FTraceWriter::MessageTail(const FOnScreenMessage& Message)
+{
+    const FColor& C = Message.DisplayColor;
+    const uint32 Color = (uint32(C.R) << 24) | (uint32(C.G) << 16) | (uint32(C.B) << 8) | uint32(C.A);
+    const uint32 SecondsBits = BitCast<uint32>(Message.TimeToDisplay);
+    for (int32 Index = 0; Index < MessageTailsKept; ++Index)
+    {
+        const FMessageTail& Kept = MessageTails[Index];
+        if (Kept.Key == Message.Key && Kept.SecondsBits == SecondsBits && Kept.Color == Color)
+        {
+            return Kept.Text;
+        }
+    }
+    FMessageTail& Tail = MessageTails[NextMessageTail];
+    NextMessageTail = (NextMessageTail + 1) % MessageTailCount;
+    MessageTailsKept = MessageTailsKept < MessageTailCount ? MessageTailsKept + 1 : MessageTailCount;
+    Tail.Key = Message.Key;
+    Tail.SecondsBits = SecondsBits;
+    Tail.Color = Color;
+    Tail.Text.assign(",\"key\":");
+    AppendJsonInteger(Tail.Text, Message.Key);
+    Tail.Text.append(",\"seconds\":");
+    AppendJsonNumber(Tail.Text, Message.TimeToDisplay);
+    Tail.Text.append(",\"color\":[");
+    for (const uint8 Channel : {C.R, C.G, C.B, C.A})
+    {
+        AppendJsonInteger(Tail.Text, Channel);
+        Tail.Text.push_back(',');
+    }
+    Tail.Text.back() = ']';
+    return Tail.Text;
+}
+
 void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Message, int64 Slot)
 {
-    BeginEvent("message");
-    Line.Key("actor").StringOrNull(Actor);
-    Line.Key("text").String(Message.Text.View());
-    Line.Key("key").Integer(Message.Key);
-    Line.Key("seconds").Number(Message.TimeToDisplay);
-    const FColor& C = Message.DisplayColor;
-    Line.Key("color").BeginArray().Integer(C.R).Integer(C.G).Integer(C.B).Integer(C.A).EndArray();
+    if (!FMath::IsFinite(FrameStartSeconds) || !FMath::IsFinite(Message.TimeToDisplay))
+    {
+        // Refused: the line says which number.
+        BeginEvent("message");
+        Line.Key("seconds").Number(Message.TimeToDisplay);
+        EndEvent("message", Actor);
+        return;
+    }
+    // The trace's most frequent line, several per principal and frame: built from pieces kept whole.
+    std::string& Out = Target ? StreamLine : Lines;
+    if (Target)
+    {
+        StreamLine.clear();
+    }
+    Out.append(FramePrefix);
+    Out.append("message\",\"actor\":");
+    if (Actor.empty())
+    {
+        Out.append("null");
+    }
+    else
+    {
+        AppendJsonString(Out, Actor);
+    }
+    Out.append(",\"text\":");
+    AppendJsonString(Out, Message.Text.View());
+    Out.append(MessageTail(Message));
     if (Slot >= 0)
     {
-        Line.Key("slot").Integer(Slot);
+        Out.append(",\"slot\":");
+        AppendJsonInteger(Out, Slot);
     }
-    EndEvent("message", Actor);
+    Out.append("}\n");
+    if (Target)
+    {
+        Target->write(StreamLine.data(), static_cast<std::streamsize>(StreamLine.size()));
+        return;
+    }
+    if (Lines.size() >= LinesFlushSize)
+    {
+        FlushLines();
+    }
 }
 
 void FTraceWriter::Posted(std::string_view Actor, int64 Count)
@@ -156,7 +252,7 @@ bool FTraceWriter::Commit(std::string& OutError)
 {
     if (!RefusedEvent.empty())
     {
-        File.Discard();
+        Discard();
         return false;
     }
     if (Target)
@@ -168,5 +264,6 @@ bool FTraceWriter::Commit(std::string& OutError)
         }
         return true;
     }
+    FlushLines();
     return File.Commit(OutError);
 }

@@ -56,7 +56,11 @@ public:
     /// when an event held a number that is not finite (see GetRefusedEvent).
     bool Commit(std::string& OutError);
     /// Leaves the target as it was; what already went to a stream stays there.
-    void Discard() { File.Discard(); }
+    void Discard()
+    {
+        Lines.clear();
+        File.Discard();
+    }
 
     /// Every event written so far, as the file will hold it; false with the reason when it cannot be
     /// read back.
@@ -69,12 +73,36 @@ public:
 private:
     FJsonLine& BeginEvent(std::string_view Type);
     void EndEvent(std::string_view Type, std::string_view Actor);
+    /// A finished line: to the stream at once, or among the lines buffered for the file.
+    void Emit(std::string_view Text);
+    /// Hands the buffered lines to the file.
+    void FlushLines();
+    /// What follows the text of a message: its key, seconds and colour, as written.
+    const std::string& MessageTail(const FOnScreenMessage& Message);
 
     FAtomicFileWriter File;
     std::ostream* Target = nullptr;
     FJsonLine Line;
+    /// Lines not yet handed to the file: a few large writes instead of one per line.
+    std::string Lines;
+    /// A message line being built for the stream.
+    std::string StreamLine;
     int64 Frame = 0;
     float FrameStartSeconds = 0.0f;
+    /// The frame's opening, as every event writes it: {"frame":F,"t":T,"type":"
+    std::string FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
+    /// The last few message tails: the per-frame messages take turns with two or three of them.
+    struct FMessageTail
+    {
+        int32 Key = 0;
+        uint32 SecondsBits = 0;
+        uint32 Color = 0;
+        std::string Text;
+    };
+    static constexpr int32 MessageTailCount = 4;
+    FMessageTail MessageTails[MessageTailCount];
+    int32 MessageTailsKept = 0;
+    int32 NextMessageTail = 0;
     std::string PropertyActor;
     std::string RefusedEvent;
 };

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <sstream>
 
 namespace
 {
@@ -130,5 +131,114 @@ TEST(TraceWriter, WritesEachEventWithFrameTimeAndType)
               "\"BP_StinkBomb_C\",\"location\":[1,2,3],\"reason\":\"lifespan\"}\n"
               "{\"frame\":2,\"t\":0.016666668,\"type\":\"property\",\"actor\":\"P1\",\"name\":\"SeesPlayer\","
               "\"value\":true}\n");
+}
+/// A message event built key by key, as any other event is: what the writer's message lines must equal.
+std::string MessageLineByKeys(int64 Frame, float Time, std::string_view Actor,
+                              const FOnScreenMessage& Message, int64 Slot)
+{
+    FJsonLine Line;
+    Line.Begin();
+    Line.Key("frame").Integer(Frame).Key("t").Number(Time).Key("type").String("message");
+    Line.Key("actor").StringOrNull(Actor).Key("text").String(Message.Text.View());
+    Line.Key("key").Integer(Message.Key).Key("seconds").Number(Message.TimeToDisplay);
+    const FColor& C = Message.DisplayColor;
+    Line.Key("color").BeginArray().Integer(C.R).Integer(C.G).Integer(C.B).Integer(C.A).EndArray();
+    if (Slot >= 0)
+    {
+        Line.Key("slot").Integer(Slot);
+    }
+    Line.End();
+    return Line.Text();
+}
+
+TEST(TraceWriter, WritesMessagesAsEveryOtherEventIsWrittenToAFileAndToAStream)
+{
+    // More kinds of key, seconds and colour than the writer keeps at once, coming back after others.
+    const struct
+    {
+        int64 Frame;
+        float Time;
+        std::string_view Actor;
+        FOnScreenMessage Message;
+        int64 Slot;
+    } Cases[] = {
+        {0, 0.0f, "TibbetGameMode_1", {-1, 5.0f, FColor::Magenta, "Using TibbetGameMode", 0.0f}, -1},
+        {1, 0.0f, "P1", {-1, 0.0f, FColor::Red, "In Wander State", 0.0f}, -1},
+        {1, 0.0f, "P1", {-1, 0.0f, FColor::Black, "0.000000, 1.000000, 0.000000", 0.0f}, -1},
+        {1, 0.0f, "", {-1, 0.0f, FColor::Black, "nobody's", 0.0f}, 0},
+        {2, 1.0f / 60.0f, "P \"2\"\n", {7, 0.25f, FColor::Green, "tab\there \x01 \"q\" \\", 0.0f}, 3},
+        {2, 1.0f / 60.0f, "P1", {7, 0.25f, FColor::Blue, "", 0.0f}, -1},
+        {2, 1.0f / 60.0f, "P1", {-1, -0.0f, FColor::Black, "-0 seconds", 0.0f}, -1},
+        {3, 0.033333335f, "P1", {8, 0.25f, FColor::Green, "another key", 0.0f}, 12},
+        {3, 0.033333335f, "P1", {-1, 0.0f, FColor::Red, "In Wander State", 0.0f}, -1},
+        {3, 0.033333335f, "P1", {-1, 1e-7f, FColor(1, 2, 3, 4), "caf\xc3\xa9", 0.0f}, -1},
+        {9007199254740993,
+         1e30f,
+         "TibbetGameMode_1",
+         {-1, 5.0f, FColor::Magenta, "Using TibbetGameMode", 0.0f},
+         -1},
+        {9007199254740993, 1e30f, "P1", {-1, 0.0f, FColor::Black, "0.000000, 1.000000, 0.000000", 0.0f}, -1},
+    };
+    std::string Expected;
+    FTempDir Dir;
+    const std::string Path = Dir.File("trace.jsonl");
+    FTraceWriter ToFile;
+    std::ostringstream Stream;
+    FTraceWriter ToStream;
+    ToStream.OpenStream(Stream);
+    std::string Error;
+    ASSERT_TRUE(ToFile.Open(Path, Error)) << Error;
+    for (const auto& Case : Cases)
+    {
+        for (FTraceWriter* Trace : {&ToFile, &ToStream})
+        {
+            Trace->SetFrame(Case.Frame, Case.Time);
+            Trace->Message(Case.Actor, Case.Message, Case.Slot);
+        }
+        Expected += MessageLineByKeys(Case.Frame, Case.Time, Case.Actor, Case.Message, Case.Slot);
+        // Each line goes out whole at once on a stream.
+        EXPECT_EQ(Stream.str(), Expected);
+    }
+    ASSERT_TRUE(ToFile.Commit(Error)) << Error;
+    EXPECT_EQ(ReadText(Path), Expected);
+    std::istringstream Lines(Expected);
+    std::string LineText;
+    for (const auto& Case : Cases)
+    {
+        ASSERT_TRUE(std::getline(Lines, LineText));
+        const nlohmann::json Event = nlohmann::json::parse(LineText);
+        EXPECT_EQ(Event["text"].get<std::string>(), Case.Message.Text.ToStd());
+        EXPECT_EQ(Event["actor"].is_null() ? std::string() : Event["actor"].get<std::string>(), Case.Actor);
+        EXPECT_EQ(Event["key"].get<int>(), Case.Message.Key);
+        EXPECT_EQ(Event["seconds"].get<float>(), Case.Message.TimeToDisplay);
+        EXPECT_EQ(Event["color"][2].get<int>(), Case.Message.DisplayColor.B);
+        EXPECT_EQ(Event.contains("slot"), Case.Slot >= 0);
+    }
+}
+
+TEST(TraceWriter, RefusesAMessageWhoseSecondsOrFrameTimeAreNotFinite)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float Time;
+        float Seconds;
+    } Cases[] = {{NaN, 0.0f}, {Infinity, 5.0f}, {0.5f, NaN}, {0.5f, -Infinity}};
+    for (const auto& Case : Cases)
+    {
+        FTempDir Dir;
+        const std::string Path = Dir.File("trace.jsonl");
+        FTraceWriter Trace;
+        std::string Error;
+        ASSERT_TRUE(Trace.Open(Path, Error)) << Error;
+        Trace.SetFrame(4, 0.5f);
+        Trace.Message("P1", {-1, 0.0f, FColor::Red, "fine", 0.0f});
+        Trace.SetFrame(5, Case.Time);
+        Trace.Message("P2", {-1, Case.Seconds, FColor::Red, "not fine", 0.0f});
+        EXPECT_EQ(Trace.GetRefusedEvent(), "message event of P2 at frame 5");
+        EXPECT_FALSE(Trace.Commit(Error));
+        EXPECT_EQ(Dir.List(), std::vector<std::string>{});
+    }
 }
 } // namespace
