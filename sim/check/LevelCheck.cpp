@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -50,8 +51,7 @@ class FLevelChecker
 public:
     FLevelChecker(const FLevelDesc& InLevel, FDiagnosticSink& InSink)
         : Level(InLevel), Classes(InLevel), WaypointClass(FindNativeClass("PathWaypoint")),
-          PrincipalClass(FindNativeClass("PrincipalCharacter")), Graph(InLevel, Classes, WaypointClass),
-          Sink(InSink)
+          PrincipalClass(FindNativeClass("PrincipalCharacter")), Sink(InSink)
     {
     }
 
@@ -65,6 +65,7 @@ public:
     /// What the game would do with the level that the designer likely did not mean.
     void RunGameplay()
     {
+        Graph.emplace(Level, Classes, WaypointClass);
         for (const FPropertyScript& Change : Level.PropertyChanges)
         {
             if (Change.Property.Name == "Player" && !Change.Property.Value.is_null())
@@ -92,8 +93,12 @@ private:
             const float Location[] = {Actor.Location.X, Actor.Location.Y, Actor.Location.Z};
             for (size_t Index = 0; Index < 3; ++Index)
             {
-                WarnIfLarge(Location[Index],
-                            Level.PlaceOf(JsonPointerAppend(Actor.LocationWhere.Pointer, Index)), Actor.Name);
+                if (IsLarge(Location[Index]))
+                {
+                    WarnLarge(Location[Index],
+                              Level.PlaceOf(JsonPointerAppend(Actor.LocationWhere.Pointer, Index)),
+                              Actor.Name);
+                }
             }
             for (const FPropertyValueDesc& Property : Actor.Properties)
             {
@@ -117,7 +122,10 @@ private:
     {
         if (Value.is_number())
         {
-            WarnIfLarge(Value.get<double>(), Level.PlaceOf(Pointer), Actor);
+            if (IsLarge(Value.get<double>()))
+            {
+                WarnLarge(Value.get<double>(), Level.PlaceOf(Pointer), Actor);
+            }
             return;
         }
         if (!Value.is_array())
@@ -126,17 +134,23 @@ private:
         }
         for (size_t Index = 0; Index < Value.size(); ++Index)
         {
-            CheckLargeNumbers(Value[Index], JsonPointerAppend(Pointer, Index), Actor);
+            // The element's pointer is made only where there may be something to report.
+            const nlohmann::json& Element = Value[Index];
+            if (Element.is_array() || (Element.is_number() && IsLarge(Element.get<double>())))
+            {
+                CheckLargeNumbers(Element, JsonPointerAppend(Pointer, Index), Actor);
+            }
         }
     }
 
-    void WarnIfLarge(double Value, const FLevelSourceRef& Where, const std::string& Actor)
+    static bool IsLarge(double Value)
     {
         // Not finite is the reader's error; finite but this large, its square is no float.
-        if (!std::isfinite(Value) || std::fabs(Value) < LargestSquarable)
-        {
-            return;
-        }
+        return std::isfinite(Value) && std::fabs(Value) >= LargestSquarable;
+    }
+
+    void WarnLarge(double Value, const FLevelSourceRef& Where, const std::string& Actor)
+    {
         Sink.Add(ESeverity::Warning, Where, Actor,
                  "found " + Number(static_cast<float>(Value)) +
                      ", a number whose square a 32-bit float cannot hold (at most about 1.8e19): lengths "
@@ -145,12 +159,12 @@ private:
 
     const std::string& NameOf(int Waypoint) const
     {
-        return Graph.GetWaypoints()[static_cast<size_t>(Waypoint)].Actor->Name;
+        return Graph->GetWaypoints()[static_cast<size_t>(Waypoint)].Actor->Name;
     }
 
     const FVector& LocationOf(int Waypoint) const
     {
-        return Graph.GetWaypoints()[static_cast<size_t>(Waypoint)].Location;
+        return Graph->GetWaypoints()[static_cast<size_t>(Waypoint)].Location;
     }
 
     void CheckSettingsAndInput()
@@ -252,7 +266,7 @@ private:
 
     void CheckLinks()
     {
-        const auto& Waypoints = Graph.GetWaypoints();
+        const auto& Waypoints = Graph->GetWaypoints();
         for (size_t Index = 0; Index < Waypoints.size(); ++Index)
         {
             const FWaypoint& Waypoint = Waypoints[Index];
@@ -265,7 +279,7 @@ private:
                              "nowhere, the search passes over it");
                 }
             }
-            if (!Graph.IsLinkedTo(static_cast<int>(Index)))
+            if (!Graph->IsLinkedTo(static_cast<int>(Index)))
             {
                 Sink.Add(
                     ESeverity::Warning, Waypoint.Actor->NameWhere, Waypoint.Actor->Name,
@@ -291,7 +305,7 @@ private:
             return false;
         }
         // Anything but a waypoint's name is a fault ValidateLevel reported.
-        End.Waypoint = End.Value->Value.is_string() ? Graph.Find(End.Value->Value.get<std::string>()) : -1;
+        End.Waypoint = End.Value->Value.is_string() ? Graph->Find(End.Value->Value.get<std::string>()) : -1;
         return End.Waypoint >= 0;
     }
 
@@ -351,7 +365,7 @@ private:
         {
             // The route is the goal alone: the principal walks there, and with no waypoint taken it never
             // turns back.
-            const FSearchOutcome Round = Graph.Search(Start.Waypoint, Goal.Waypoint);
+            const FSearchOutcome Round = Graph->Search(Start.Waypoint, Goal.Waypoint);
             Sink.Add(ESeverity::Error, Goal.Value->Where, Name,
                      Round.bEnds ? Name + " stands at its goal: Start and Goal are the same waypoint " +
                                        QuoteName(NameOf(Start.Waypoint)) + ", expected two waypoints"
@@ -374,7 +388,7 @@ private:
                          " units apart on X or Y");
             return false;
         }
-        const FSearchOutcome There = Graph.Search(Start.Waypoint, Goal.Waypoint);
+        const FSearchOutcome There = Graph->Search(Start.Waypoint, Goal.Waypoint);
         if (!There.bEnds || !There.bGoalDiscovered)
         {
             Sink.Add(ESeverity::Error, Goal.Value->Where, Name,
@@ -382,7 +396,7 @@ private:
                          StandsAtOrigin + ")");
             return false;
         }
-        const FSearchOutcome Back = Graph.Search(Goal.Waypoint, Start.Waypoint);
+        const FSearchOutcome Back = Graph->Search(Goal.Waypoint, Start.Waypoint);
         if (!Back.bEnds || !Back.bGoalDiscovered)
         {
             Sink.Add(ESeverity::Error, Start.Value->Where, Name,
@@ -413,9 +427,9 @@ private:
     void CheckSecondWaypoints(const FActorDesc& Principal, const FPatrolEnd& End)
     {
         const FVector Location = LocationOf(End.Waypoint);
-        for (const int Other : Graph.GetPlaceMates(End.Waypoint))
+        for (const int Other : Graph->GetPlaceMates(End.Waypoint))
         {
-            if (Other != End.Waypoint && Graph.IsAtLocation(Other, Location))
+            if (Other != End.Waypoint && Graph->IsAtLocation(Other, Location))
             {
                 Sink.Add(ESeverity::Warning, End.Value->Where, Principal.Name,
                          "waypoint " + QuoteName(NameOf(Other)) + " stands at the exact location " +
@@ -430,11 +444,11 @@ private:
 
     void CheckWayOut(const FActorDesc& Principal, const FPatrolEnd& End)
     {
-        if (Graph.CountLinks(End.Waypoint) != 0 || !WarnedDeadEnds.insert(End.Waypoint).second)
+        if (Graph->CountLinks(End.Waypoint) != 0 || !WarnedDeadEnds.insert(End.Waypoint).second)
         {
             return;
         }
-        const FWaypoint& Waypoint = Graph.GetWaypoints()[static_cast<size_t>(End.Waypoint)];
+        const FWaypoint& Waypoint = Graph->GetWaypoints()[static_cast<size_t>(End.Waypoint)];
         const FLevelSourceRef Where =
             Waypoint.LinksValue ? Waypoint.LinksValue->Where : Waypoint.Actor->NameWhere;
         Sink.Add(ESeverity::Warning, Where, Waypoint.Actor->Name,
@@ -447,7 +461,8 @@ private:
     FLevelClassResolver Classes;
     const UClass* WaypointClass;
     const UClass* PrincipalClass;
-    FWaypointGraph Graph;
+    /// Built for the gameplay checks only: the checks that decide whether a level loads need no graph.
+    std::optional<FWaypointGraph> Graph;
     FDiagnosticSink& Sink;
     std::set<int> WarnedDeadEnds;
     /// Actors to which the script gives a Player; the views point into the level's script.

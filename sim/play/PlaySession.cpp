@@ -161,7 +161,8 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     World->AddListener(Observer.get());
     Spawned.World = World;
     FDiagnosticSink SpawnErrors(Level.File);
-    if (!SpawnLevel(Level, World, Spawned, SpawnErrors))
+    // CheckBeforePlay validated the level.
+    if (!SpawnValidatedLevel(Level, World, Spawned, SpawnErrors))
     {
         PrintDiagnostics(SpawnErrors.Sorted());
         return Skarnet::ExitDataError;

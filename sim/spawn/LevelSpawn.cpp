@@ -257,11 +257,16 @@ void RegisterLevelContent(const FLevelDesc& Level)
 bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out, FDiagnosticSink& Errors)
 {
     ValidateLevel(Level, Errors);
-    if (Errors.HasErrors() || !World)
+    if (Errors.HasErrors())
     {
         return false;
     }
-    return FLevelSpawner(Level, World, Out, Errors).Run();
+    return SpawnValidatedLevel(Level, World, Out, Errors);
+}
+
+bool SpawnValidatedLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out, FDiagnosticSink& Errors)
+{
+    return World && FLevelSpawner(Level, World, Out, Errors).Run();
 }
 
 APawn* FindPlayerPawn(const FSpawnedLevel& Level)

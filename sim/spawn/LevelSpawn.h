@@ -70,6 +70,10 @@ private:
 /// editor gives placed actors one, so that it has a place. Properties are set in a second pass, so
 /// that references may point forward.
 bool SpawnLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out, FDiagnosticSink& Errors);
+/// SpawnLevel for a level that ValidateLevel (or CheckLevelLoads) found no error in, with this engine and
+/// this content: the same, without validating it a second time. On a level that was not validated it
+/// still reports each class it cannot load and each value it cannot write, in words of its own.
+bool SpawnValidatedLevel(const FLevelDesc& Level, UWorld* World, FSpawnedLevel& Out, FDiagnosticSink& Errors);
 
 /// The player's pawn: the pawn of the first of the game mode's player controllers that has one.
 APawn* FindPlayerPawn(const FSpawnedLevel& Level);

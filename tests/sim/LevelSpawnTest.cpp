@@ -31,12 +31,22 @@ protected:
         }
     }
 
-    bool Spawn(const FLevelDesc& Level)
+    /// bValidatedFirst: validated on its own, then spawned without a second validation, as play does.
+    bool Spawn(const FLevelDesc& Level, bool bValidatedFirst = false)
     {
         RegisterLevelContent(Level);
         World = NewObject<UWorld>();
         FDiagnosticSink Sink(Level.File);
-        const bool bSpawned = SpawnLevel(Level, World, Spawned, Sink);
+        bool bSpawned = false;
+        if (!bValidatedFirst)
+        {
+            bSpawned = SpawnLevel(Level, World, Spawned, Sink);
+        }
+        else
+        {
+            ValidateLevel(Level, Sink);
+            bSpawned = !Sink.HasErrors() && SpawnValidatedLevel(Level, World, Spawned, Sink);
+        }
         Errors = Sink.Sorted();
         return bSpawned;
     }
@@ -53,7 +63,19 @@ protected:
     std::vector<FLevelDiagnostic> Errors;
 };
 
-TEST_F(LevelSpawnTest, PlacesActorsAndSetsTheirProperties)
+/// The spawning tests of a valid level, through SpawnLevel and through validation then
+/// SpawnValidatedLevel: both give the same world.
+class LevelSpawnPathTest : public LevelSpawnTest, public testing::WithParamInterface<bool>
+{
+protected:
+    bool Spawn(const FLevelDesc& Level) { return LevelSpawnTest::Spawn(Level, GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, LevelSpawnPathTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& Info)
+                         { return Info.param ? "ValidatedFirst" : "Validating"; });
+
+TEST_P(LevelSpawnPathTest, PlacesActorsAndSetsTheirProperties)
 {
     const FLevelDesc Level = ReadCleanLevel(R"({
       "content": [{"path": "/Game/SpawnTest/BP_Guard.BP_Guard_C", "parent": "PrincipalCharacter",
@@ -119,7 +141,7 @@ TEST_F(LevelSpawnTest, PlacesActorsAndSetsTheirProperties)
     EXPECT_FALSE(Guard->HasActorBegunPlay());
 }
 
-TEST_F(LevelSpawnTest, UsesTheLevelsGameMode)
+TEST_P(LevelSpawnPathTest, UsesTheLevelsGameMode)
 {
     ASSERT_TRUE(Spawn(ReadCleanLevel(R"({"gameMode": "/Script/Skarnet.SkarnetGameMode", "actors": []})")))
         << FormatAll(Errors);
@@ -127,7 +149,7 @@ TEST_F(LevelSpawnTest, UsesTheLevelsGameMode)
     EXPECT_TRUE(Spawned.GameMode->IsA<ASkarnetGameMode>());
 }
 
-TEST_F(LevelSpawnTest, ThePlayerIsBoundOnceTheMatchSpawnedThePawn)
+TEST_P(LevelSpawnPathTest, ThePlayerIsBoundOnceTheMatchSpawnedThePawn)
 {
     const FLevelDesc Level = ReadCleanLevel(R"({"actors": [
         {"name": "W", "class": "PathWaypoint", "location": [0, 0, 0]},
