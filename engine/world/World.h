@@ -10,6 +10,7 @@ class AGameMode;
 class UPrimitiveComponent;
 struct FCollisionProfile;
 struct FHitResult;
+struct FSweepHit;
 
 struct FActorSpawnParameters
 {
@@ -172,16 +173,19 @@ private:
     void RemovePrimitivesOf(const AActor* Actor);
     void BeginPlayFor(AActor& Actor);
     /// The bodies a sweep from Start to End that reaches Reach (cm, per axis) around its path may
-    /// touch, in registration order: the broadphase's candidates, or every body.
+    /// touch, in registration order: the broadphase's candidates, or every body. Those of IgnoreActor
+    /// may be missing or extra (the sweep skips them anyway).
     const std::vector<UPrimitiveComponent*>& BodiesNear(const FVector& Start, const FVector& End,
-                                                        const FVector& Reach) const;
+                                                        const FVector& Reach,
+                                                        const AActor* IgnoreActor) const;
     /// Keeps in SweepBodies the candidates a query with Profile ignoring IgnoreActor may hit, each with
     /// its shape, place and bounds read once for all the spheres of a sweep.
     void PrepareSweepBodies(const std::vector<UPrimitiveComponent*>& Candidates,
                             const FCollisionProfile& Profile, const AActor* IgnoreActor) const;
     /// Sweeps one sphere against SweepBodies: the first blocking contact, of equal ones the earlier body.
-    bool SweepPreparedBodies(FHitResult& OutHit, const FVector& Start, const FVector& End,
-                             float Radius) const;
+    /// The index in SweepBodies of the body hit, or -1.
+    int32 SweepPreparedBodies(FSweepHit& OutHit, const FVector& Start, const FVector& End,
+                              float Radius) const;
 
     /// A body as a sweep tests it.
     struct FSweepBody

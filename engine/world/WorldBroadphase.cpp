@@ -76,6 +76,7 @@ void FWorldBroadphase::Add(UPrimitiveComponent& Primitive)
         Index = FreeBodies.back();
         FreeBodies.pop_back();
     }
+    bKeptValid = false;
     Bodies[Index] = FBody();
     Bodies[Index].Primitive = &Primitive;
     Bodies[Index].Sequence = NextSequence++;
@@ -91,6 +92,7 @@ void FWorldBroadphase::Add(UPrimitiveComponent& Primitive)
     AlwaysBodies.reserve(size_t(NumLive));
     Found.reserve(size_t(NumLive));
     Candidates.reserve(size_t(NumLive));
+    Kept.reserve(size_t(NumLive));
     if (size_t(NumLive) * 2 > BucketHeads.size())
     {
         GrowBuckets();
@@ -105,6 +107,8 @@ void FWorldBroadphase::Remove(UPrimitiveComponent& Primitive)
     {
         return;
     }
+    // The kept gather may name the body.
+    bKeptValid = false;
     Unplace(Index);
     Bodies[Index] = FBody();
     FreeBodies.push_back(Index);
@@ -119,17 +123,30 @@ void FWorldBroadphase::Update(UPrimitiveComponent& Primitive)
     {
         return;
     }
+    const FBody& Body = Bodies[Index];
     const FCollisionShape Shape = Primitive.GetCollisionShape();
     if (Shape.IsNone())
     {
-        PlaceBody(Index, EPlace::Nowhere, FCellRect());
+        if (Body.Place != EPlace::Nowhere)
+        {
+            PlaceBody(Index, EPlace::Nowhere, FCellRect());
+            NoteChange(Primitive.GetOwner());
+        }
         return;
     }
     FVector Min;
     FVector Max;
     const bool bBounded =
         GetBounds(Shape, Primitive.GetComponentLocation(), Min, Max) && !Primitive.GetAttachParent();
+    // The same bounds give the same cells: nothing that Gather reads changes. (Bounds of a body that
+    // is not bounded are never read.)
+    if (Body.Place != EPlace::Nowhere && bBounded == Body.bBounded &&
+        (!bBounded || (Min == Body.Min && Max == Body.Max)))
+    {
+        return;
+    }
     SetBounds(Index, Min, Max, bBounded);
+    NoteChange(Primitive.GetOwner());
     if (!bBounded)
     {
         PlaceBody(Index, EPlace::Always, FCellRect());
@@ -171,6 +188,7 @@ void FWorldBroadphase::Clear()
     Nodes.clear();
     FreeNode = -1;
     NumLive = 0;
+    bKeptValid = false;
 }
 
 bool FWorldBroadphase::GetBounds(const FCollisionShape& Shape, const FVector& Center, FVector& OutMin,
@@ -307,7 +325,7 @@ void FWorldBroadphase::Collect(int32 BodyIndex, const FVector& Min, const FVecto
     {
         return;
     }
-    Found.push_back(FCandidate{Body.Sequence, Body.Primitive});
+    Found.push_back(FCandidate{Body.Sequence, BodyIndex});
 }
 
 bool FWorldBroadphase::Gather(const FVector& Min, const FVector& Max)
@@ -353,7 +371,42 @@ bool FWorldBroadphase::Gather(const FVector& Min, const FVector& Max)
     std::sort(Found.begin(), Found.end());
     for (const FCandidate& Candidate : Found)
     {
-        Candidates.push_back(Candidate.Primitive);
+        Candidates.push_back(Bodies[Candidate.Body].Primitive);
+    }
+    return true;
+}
+
+bool FWorldBroadphase::GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack,
+                                  const AActor* QueryOwner)
+{
+    const bool bInsideKept = KeptMin.X <= Min.X && KeptMin.Y <= Min.Y && KeptMin.Z <= Min.Z &&
+                             Max.X <= KeptMax.X && Max.Y <= KeptMax.Y && Max.Z <= KeptMax.Z;
+    if (!bKeptValid || QueryOwner != KeptOwner || !bInsideKept)
+    {
+        bKeptValid = false;
+        if (!Gather(Min - Slack, Max + Slack))
+        {
+            return Gather(Min, Max);
+        }
+        Kept.clear();
+        for (const FCandidate& Candidate : Found)
+        {
+            Kept.push_back(Candidate.Body);
+        }
+        KeptMin = Min - Slack;
+        KeptMax = Max + Slack;
+        KeptOwner = QueryOwner;
+        bKeptValid = true;
+    }
+    // What Gather over [Min, Max] collects: a body meeting the box is in a cell the box covers.
+    Candidates.clear();
+    for (int32 BodyIndex : Kept)
+    {
+        const FBody& Body = Bodies[BodyIndex];
+        if (!Body.bBounded || Overlaps(Body.Min, Body.Max, Min, Max))
+        {
+            Candidates.push_back(Body.Primitive);
+        }
     }
     return true;
 }

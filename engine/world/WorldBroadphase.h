@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class AActor;
 class UPrimitiveComponent;
 struct FCollisionShape;
 
@@ -37,6 +38,13 @@ public:
     /// into GetCandidates. False, with nothing collected, when the box is too large for the grid to
     /// help or not finite: the caller then tests every body.
     bool Gather(const FVector& Min, const FVector& Max);
+    /// Gather, for a query whose narrow phase skips every body of QueryOwner (and bodies with no owner),
+    /// answered from the last such gather while it still holds: the box lies inside the box that
+    /// gather covered and no body of another owner was added, removed or moved to other bounds since.
+    /// A fresh gather covers the box grown by Slack on every side, so that the queries a move makes
+    /// next (a slide, the floor below) are answered from it. The candidates are those Gather gives,
+    /// less at most bodies of QueryOwner. [Slack in cm, >= 0]
+    bool GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack, const AActor* QueryOwner);
     const std::vector<UPrimitiveComponent*>& GetCandidates() const { return Candidates; }
 
     int32 NumBodies() const { return NumLive; }
@@ -91,7 +99,7 @@ private:
     struct FCandidate
     {
         uint64 Sequence = 0;
-        UPrimitiveComponent* Primitive = nullptr;
+        int32 Body = -1;
         bool operator<(const FCandidate& Other) const { return Sequence < Other.Sequence; }
     };
 
@@ -103,6 +111,14 @@ private:
     uint32 Bucket(int32 CellX, int32 CellY) const;
     void GrowBuckets();
     void Collect(int32 BodyIndex, const FVector& Min, const FVector& Max);
+    /// Something that Gather reads changed for a body owned by Owner.
+    void NoteChange(const AActor* Owner)
+    {
+        if (Owner != KeptOwner)
+        {
+            bKeptValid = false;
+        }
+    }
 
     std::vector<FBody> Bodies;
     std::vector<int32> FreeBodies;
@@ -118,4 +134,11 @@ private:
     // Scratch of Gather, sized as bodies are added.
     std::vector<FCandidate> Found;
     std::vector<UPrimitiveComponent*> Candidates;
+
+    // The kept gather of GatherNear: the bodies meeting [KeptMin, KeptMax], in the order of Add.
+    std::vector<int32> Kept;
+    FVector KeptMin;
+    FVector KeptMax;
+    const AActor* KeptOwner = nullptr;
+    bool bKeptValid = false;
 };

@@ -12,6 +12,10 @@ namespace
 /// in contact may point and still count as leaving it: float rounding leaves slides a hair inside.
 constexpr float LeavingTolerance = 1e-4f;
 
+/// How much farther than a move's own length a gather reaches for the queries the same body makes
+/// next (the floor check 2.4 cm below, and rounding). [cm]
+constexpr float NextQuerySlack = 4.0f;
+
 bool SweepAgainst(const FVector& Start, const FVector& End, float Radius, const FCollisionShape& Shape,
                   const FVector& Center, FSweepHit& OutHit)
 {
@@ -133,12 +137,21 @@ bool UWorld::SweepSphere(FHitResult& OutHit, const FVector& Start, const FVector
     {
         return false;
     }
-    PrepareSweepBodies(BodiesNear(Start, End, FVector(Radius, Radius, Radius)), Profile, IgnoreActor);
-    return SweepPreparedBodies(OutHit, Start, End, Radius);
+    PrepareSweepBodies(BodiesNear(Start, End, FVector(Radius, Radius, Radius), IgnoreActor), Profile,
+                       IgnoreActor);
+    FSweepHit Hit;
+    const int32 BodyIndex = SweepPreparedBodies(Hit, Start, End, Radius);
+    if (BodyIndex < 0)
+    {
+        return false;
+    }
+    FillHit(OutHit, Hit, Start, End, Radius, SweepBodies[BodyIndex].Primitive);
+    return true;
 }
 
 const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start, const FVector& End,
-                                                            const FVector& Reach) const
+                                                            const FVector& Reach,
+                                                            const AActor* IgnoreActor) const
 {
     if (!bUseBroadphase)
     {
@@ -150,7 +163,12 @@ const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start
         bBroadphaseStale = false;
     }
     const FVector Grow = Reach + FVector(1.0f, 1.0f, 1.0f) * QueryMargin(Start, End, Reach);
-    if (!Broadphase.Gather(MinOf(Start, End) - Grow, MaxOf(Start, End) + Grow))
+    // Room for what the same body asks next, from wherever this move may take it: a slide (no longer
+    // than the move), the floor below.
+    const FVector Move = End - Start;
+    const float Slack = FMath::Abs(Move.X) + FMath::Abs(Move.Y) + FMath::Abs(Move.Z) + NextQuerySlack;
+    if (!Broadphase.GatherNear(MinOf(Start, End) - Grow, MaxOf(Start, End) + Grow,
+                               FVector(Slack, Slack, Slack), IgnoreActor))
     {
         return Primitives;
     }
@@ -183,35 +201,30 @@ void UWorld::PrepareSweepBodies(const std::vector<UPrimitiveComponent*>& Candida
     }
 }
 
-bool UWorld::SweepPreparedBodies(FHitResult& OutHit, const FVector& Start, const FVector& End,
-                                 float Radius) const
+int32 UWorld::SweepPreparedBodies(FSweepHit& OutHit, const FVector& Start, const FVector& End,
+                                  float Radius) const
 {
     const FVector Move = End - Start;
     const float Reach = Radius + QueryMargin(Start, End, FVector(Radius, Radius, Radius));
     const FVector QueryMin = MinOf(Start, End) - FVector(Reach, Reach, Reach);
     const FVector QueryMax = MaxOf(Start, End) + FVector(Reach, Reach, Reach);
-    FSweepHit Best;
-    const FSweepBody* BestBody = nullptr;
-    for (const FSweepBody& Body : SweepBodies)
+    int32 BestIndex = -1;
+    for (int32 Index = 0; Index < static_cast<int32>(SweepBodies.size()); ++Index)
     {
+        const FSweepBody& Body = SweepBodies[Index];
         FSweepHit Hit;
         if ((bUseBroadphase && Body.bBounded && IsOutside(Body.Min, Body.Max, QueryMin, QueryMax)) ||
             !SweepAgainst(Start, End, Radius, Body.Shape, Body.Center, Hit) || IsLeavingContact(Hit, Move))
         {
             continue;
         }
-        if (!BestBody || Hit.Time < Best.Time)
+        if (BestIndex < 0 || Hit.Time < OutHit.Time)
         {
-            Best = Hit;
-            BestBody = &Body;
+            OutHit = Hit;
+            BestIndex = Index;
         }
     }
-    if (!BestBody)
-    {
-        return false;
-    }
-    FillHit(OutHit, Best, Start, End, Radius, BestBody->Primitive);
-    return true;
+    return BestIndex;
 }
 
 bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover, const FVector& Start,
@@ -238,29 +251,41 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     // One gather for the three spheres: the bodies near the whole capsule's path.
     const float Half = FMath::Max(Offsets[0], -Offsets[0]);
     const bool bValid = IsSweepValid(Start, End, Shape.Radius, Profile) && FMath::IsFinite(Half);
-    PrepareSweepBodies(bValid
-                           ? BodiesNear(Start, End, FVector(Shape.Radius, Shape.Radius, Shape.Radius + Half))
-                           : Primitives,
-                       Profile, Owner);
-    bool bHit = false;
+    PrepareSweepBodies(
+        bValid ? BodiesNear(Start, End, FVector(Shape.Radius, Shape.Radius, Shape.Radius + Half), Owner)
+               : Primitives,
+        Profile, Owner);
+    FSweepHit Best;
+    int32 BestBody = -1;
+    FVector BestOffset;
     for (int32 Index = 0; Index < NumSpheres; ++Index)
     {
         const FVector Offset(0.0f, 0.0f, Offsets[Index]);
         const FVector SphereStart = Start + Offset;
         const FVector SphereEnd = End + Offset;
-        FHitResult SphereHit;
-        if (!IsSweepValid(SphereStart, SphereEnd, Shape.Radius, Profile) ||
-            !SweepPreparedBodies(SphereHit, SphereStart, SphereEnd, Shape.Radius) ||
-            (bHit && !(SphereHit.Time < OutHit.Time)))
+        FSweepHit SphereHit;
+        if (!IsSweepValid(SphereStart, SphereEnd, Shape.Radius, Profile))
         {
             continue;
         }
-        OutHit = SphereHit;
-        OutHit.Location = SphereHit.Location - Offset;
-        OutHit.TraceStart = Start;
-        OutHit.TraceEnd = End;
-        OutHit.Distance = (OutHit.Location - Start).Size();
-        bHit = true;
+        const int32 BodyIndex = SweepPreparedBodies(SphereHit, SphereStart, SphereEnd, Shape.Radius);
+        if (BodyIndex < 0 || (BestBody >= 0 && !(SphereHit.Time < Best.Time)))
+        {
+            continue;
+        }
+        Best = SphereHit;
+        BestBody = BodyIndex;
+        BestOffset = Offset;
     }
-    return bHit;
+    if (BestBody < 0)
+    {
+        return false;
+    }
+    FillHit(OutHit, Best, Start + BestOffset, End + BestOffset, Shape.Radius,
+            SweepBodies[BestBody].Primitive);
+    OutHit.Location = Best.Location - BestOffset;
+    OutHit.TraceStart = Start;
+    OutHit.TraceEnd = End;
+    OutHit.Distance = (OutHit.Location - Start).Size();
+    return true;
 }

@@ -211,3 +211,114 @@ TEST_F(BroadphaseTest, SweepsFarOutsideTheGridAndBodiesThatAreNotFiniteAgreeWith
     EXPECT_GT(Hits, 0);
 }
 } // namespace
+
+// A move's gather is kept for the queries the same body makes next (a slide, the floor below); whatever
+// another body does in between must show in those queries as it does in a scan.
+class KeptGatherTest : public BroadphaseTest
+{
+};
+
+TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSecond)
+{
+    enum class EBetween
+    {
+        Nothing,
+        MoveIntoPath,
+        MoveOutOfPath,
+        GrowIntoPath,
+        SpawnInPath,
+        DestroyInPath,
+        MoverMovesOn,
+        OtherActorQueries,
+    };
+    struct FCase
+    {
+        const char* What;
+        EBetween Between;
+        /// Starts in the mover's path (else 600 cm off it).
+        bool bObstacleInPath;
+        /// The second query: the same move again, or the floor check below where the first one ended.
+        bool bFloorCheck;
+        /// What the second query hits: "Obstacle", "Newcomer", "Floor" or "" for nothing.
+        const char* ExpectedHit;
+    };
+    const FCase Cases[] = {
+        {"nothing happens", EBetween::Nothing, true, false, "Obstacle"},
+        {"nothing happens, the floor below", EBetween::Nothing, false, true, "Floor"},
+        {"another body is moved into the path", EBetween::MoveIntoPath, false, false, "Obstacle"},
+        {"another body is moved under the mover", EBetween::MoveIntoPath, false, true, "Obstacle"},
+        {"the body in the path is moved away", EBetween::MoveOutOfPath, true, false, ""},
+        {"a body off the path grows into it", EBetween::GrowIntoPath, false, false, "Obstacle"},
+        {"a body is spawned in the path", EBetween::SpawnInPath, false, false, "Newcomer"},
+        {"the body in the path is destroyed", EBetween::DestroyInPath, true, false, ""},
+        {"the mover itself moves on", EBetween::MoverMovesOn, true, false, "Obstacle"},
+        {"another actor's query comes between", EBetween::OtherActorQueries, false, false, ""},
+    };
+    SpawnFloor();
+    // Stands with its capsule's bottom 0.5 cm above the floor's top.
+    auto* Mover = Spawn<ATestCharacter>(FVector(0.0f, 0.0f, 88.5f), FRotator(), "Mover");
+    auto* Bystander = Spawn<ATestCharacter>(FVector(-900.0f, 0.0f, 88.5f), FRotator(), "Bystander");
+    World->BeginPlay();
+    const UCapsuleComponent& Capsule = *Mover->GetCapsuleComponent();
+    const FVector Home = Capsule.GetComponentLocation();
+    const FVector InPath(60.0f, 0.0f, 60.0f);
+    const FVector OffPath(60.0f, 600.0f, 60.0f);
+    const FVector ObstacleExtent(10.0f, 50.0f, 50.0f);
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        Mover->SetActorLocation(Home);
+        AStaticBoxActor* Obstacle =
+            SpawnBox(Case.bObstacleInPath ? InPath : OffPath, ObstacleExtent, "Obstacle");
+        AStaticBoxActor* Newcomer = nullptr;
+        const FVector Move(30.0f, 0.0f, 0.0f);
+        FHitResult First;
+        World->SweepComponent(First, Capsule, Home, Home + Move);
+        switch (Case.Between)
+        {
+        case EBetween::Nothing:
+            break;
+        case EBetween::MoveIntoPath:
+            // Under the mover: its top 0.3 cm above the floor's, so it comes before the floor.
+            Obstacle->SetActorLocation(Case.bFloorCheck ? FVector(0.0f, 0.0f, -49.7f) : InPath);
+            break;
+        case EBetween::MoveOutOfPath:
+            Obstacle->SetActorLocation(OffPath);
+            break;
+        case EBetween::GrowIntoPath:
+            Obstacle->BoxComponent->InitBoxExtent(FVector(10.0f, 700.0f, 50.0f));
+            break;
+        case EBetween::SpawnInPath:
+            Newcomer = SpawnBox(InPath, ObstacleExtent, "Newcomer");
+            break;
+        case EBetween::DestroyInPath:
+            World->DestroyActor(Obstacle);
+            Obstacle = nullptr;
+            break;
+        case EBetween::MoverMovesOn:
+            Mover->SetActorLocation(Home + FVector(5.0f, 0.0f, 0.0f));
+            break;
+        case EBetween::OtherActorQueries:
+        {
+            FHitResult Other;
+            const FVector From = Bystander->GetActorLocation();
+            World->SweepComponent(Other, *Bystander->GetCapsuleComponent(), From, From + Move);
+            break;
+        }
+        }
+        const FVector From = Capsule.GetComponentLocation();
+        const FVector To = Case.bFloorCheck ? From - FVector(0.0f, 0.0f, 2.4f) : From + Move;
+        FHitResult Second;
+        const bool bHit = World->SweepComponent(Second, Capsule, From, To);
+        EXPECT_EQ(bHit ? Second.Actor->GetName().ToStd() : std::string(), Case.ExpectedHit);
+        ExpectSameAsScan([&](FHitResult& Hit) { return World->SweepComponent(Hit, Capsule, From, To); },
+                         Case.What);
+        for (AActor* Gone : {static_cast<AActor*>(Obstacle), static_cast<AActor*>(Newcomer)})
+        {
+            if (Gone)
+            {
+                World->DestroyActor(Gone);
+            }
+        }
+    }
+}
