@@ -181,8 +181,44 @@ bool SweepPointVsBox(const FVector& Start, const FVector& Move, const FVector& E
     return true;
 }
 
-/// Normal and surface point for a sphere centred at Local, in box space.
-void BoxContact(const FVector& Local, const FVector& Extent, const FVector& Fallback, FVector& OutNormal,
+/// SweepPointVsBox for a move along Z alone (its X and Y are zero), step for step.
+bool SweepPointVsBoxAlongZ(const FVector& Start, float MoveZ, const FVector& Extent, float& OutT)
+{
+    if (FMath::Abs(Start.X) > Extent.X || FMath::Abs(Start.Y) > Extent.Y)
+    {
+        return false;
+    }
+    if (MoveZ == 0.0f)
+    {
+        if (FMath::Abs(Start.Z) > Extent.Z)
+        {
+            return false;
+        }
+        OutT = 0.0f;
+        return true;
+    }
+    const float T0 = (-Extent.Z - Start.Z) / MoveZ;
+    const float T1 = (Extent.Z - Start.Z) / MoveZ;
+    const float TEnter = FMath::Max(0.0f, FMath::Min(T0, T1));
+    const float TExit = FMath::Min(1.0f, FMath::Max(T0, T1));
+    if (TEnter > TExit)
+    {
+        return false;
+    }
+    OutT = TEnter;
+    return true;
+}
+
+/// Whether Offset, the distance along one axis from a box face's edge lines, keeps clear of them as
+/// StaysClearAcross sees it for a path that does not move along that axis.
+bool IsClearOf(float Offset, float Clear)
+{
+    return Offset > Clear || Offset < -Clear;
+}
+
+/// Normal and surface point for a sphere centred at Local, in box space; Move gives the way out when
+/// the centre is on or in the box (see FallbackNormal).
+void BoxContact(const FVector& Local, const FVector& Extent, const FVector& Move, FVector& OutNormal,
                 FVector& OutPoint)
 {
     OutPoint = ClosestOnBox(Local, Extent);
@@ -192,6 +228,7 @@ void BoxContact(const FVector& Local, const FVector& Extent, const FVector& Fall
         return;
     }
     // The centre is on or in the box: leave through the nearest face.
+    const FVector Fallback = FallbackNormal(Move);
     int32 Best = 2;
     for (int32 I = 0; I < 2; ++I)
     {
@@ -226,6 +263,76 @@ bool WriteHit(float Time, const FVector& ImpactPoint, const FVector& Normal, con
     return true;
 }
 } // namespace
+
+namespace CollisionMathDetail
+{
+float SweepTimeVsRoundedBox(const FVector& Local, const FVector& Move, const FVector& Extent, float Radius)
+{
+    float T = 0.0f;
+    // The rounded box lies inside the box grown by the radius on every axis: missing that is missing.
+    if (!SweepPointVsBox(Local, Move, Extent + FVector(Radius, Radius, Radius), T))
+    {
+        return 2.0f;
+    }
+    // The rounded box is the union of three slabs, each the box grown along one axis, and twelve edge
+    // capsules, which carry the corner balls; first contact is the earliest entry into any of them.
+    float Time = 2.0f;
+    for (int32 K = 0; K < 3; ++K)
+    {
+        FVector Slab = Extent;
+        Axis(Slab, K) += Radius;
+        if (SweepPointVsBox(Local, Move, Slab, T))
+        {
+            Time = FMath::Min(Time, T);
+        }
+        for (int32 Edge = 0; Edge < 4; ++Edge)
+        {
+            FVector EdgeCenter = Extent;
+            Axis(EdgeCenter, K) = 0.0f;
+            Axis(EdgeCenter, (K + 1) % 3) *= (Edge & 1) ? 1.0f : -1.0f;
+            Axis(EdgeCenter, (K + 2) % 3) *= (Edge & 2) ? 1.0f : -1.0f;
+            const FVector FromEdge = Local - EdgeCenter;
+            if (StaysClearAcross(FromEdge, Move, K, Radius))
+            {
+                continue;
+            }
+            if (SweepPointVsAxisCapsule(FromEdge, Move, K, Axis(Extent, K), Radius, T))
+            {
+                Time = FMath::Min(Time, T);
+            }
+        }
+    }
+    return Time;
+}
+
+bool SweepAlongZClearOfEdges(const FVector& Local, float MoveZ, const FVector& Extent, float Radius,
+                             float& OutTime)
+{
+    // The same margin as StaysClearAcross, offsets from the edges as FromEdge has them.
+    const float Clear = Radius * 1.001f + 0.01f;
+    if (!IsClearOf(Local.X - Extent.X, Clear) || !IsClearOf(Local.X - -Extent.X, Clear) ||
+        !IsClearOf(Local.Y - Extent.Y, Clear) || !IsClearOf(Local.Y - -Extent.Y, Clear))
+    {
+        return false;
+    }
+    OutTime = 2.0f;
+    float T = 0.0f;
+    if (!SweepPointVsBoxAlongZ(Local, MoveZ, Extent + FVector(Radius, Radius, Radius), T))
+    {
+        return true;
+    }
+    for (int32 K = 0; K < 3; ++K)
+    {
+        FVector Slab = Extent;
+        Axis(Slab, K) += Radius;
+        if (SweepPointVsBoxAlongZ(Local, MoveZ, Slab, T))
+        {
+            OutTime = FMath::Min(OutTime, T);
+        }
+    }
+    return true;
+}
+} // namespace CollisionMathDetail
 
 bool FCollisionMath::SweepSphereVsSphere(const FVector& Start, const FVector& End, float Radius,
                                          const FCollisionSphere& Other, FSweepHit& OutHit)
@@ -275,39 +382,12 @@ bool FCollisionMath::SweepSphereVsBox(const FVector& Start, const FVector& End, 
     const FVector Move = End - Start;
     const FVector Local = Start - Box.Center;
     const FVector& Extent = Box.Extent;
-    float T = 0.0f;
-    // The rounded box lies inside the box grown by the radius on every axis: missing that is missing.
-    if (!SweepPointVsBox(Local, Move, Extent + FVector(Radius, Radius, Radius), T))
-    {
-        return false;
-    }
-    // The rounded box is the union of three slabs, each the box grown along one axis, and twelve edge
-    // capsules, which carry the corner balls; first contact is the earliest entry into any of them.
     float Time = 2.0f;
-    for (int32 K = 0; K < 3; ++K)
+    // A move straight up or down far from the edges (a floor check) meets only the faces' slabs.
+    if (Move.X != 0.0f || Move.Y != 0.0f ||
+        !CollisionMathDetail::SweepAlongZClearOfEdges(Local, Move.Z, Extent, Radius, Time))
     {
-        FVector Slab = Extent;
-        Axis(Slab, K) += Radius;
-        if (SweepPointVsBox(Local, Move, Slab, T))
-        {
-            Time = FMath::Min(Time, T);
-        }
-        for (int32 Edge = 0; Edge < 4; ++Edge)
-        {
-            FVector EdgeCenter = Extent;
-            Axis(EdgeCenter, K) = 0.0f;
-            Axis(EdgeCenter, (K + 1) % 3) *= (Edge & 1) ? 1.0f : -1.0f;
-            Axis(EdgeCenter, (K + 2) % 3) *= (Edge & 2) ? 1.0f : -1.0f;
-            const FVector FromEdge = Local - EdgeCenter;
-            if (StaysClearAcross(FromEdge, Move, K, Radius))
-            {
-                continue;
-            }
-            if (SweepPointVsAxisCapsule(FromEdge, Move, K, Axis(Extent, K), Radius, T))
-            {
-                Time = FMath::Min(Time, T);
-            }
-        }
+        Time = CollisionMathDetail::SweepTimeVsRoundedBox(Local, Move, Extent, Radius);
     }
     if (Time > 1.0f)
     {
@@ -316,7 +396,7 @@ bool FCollisionMath::SweepSphereVsBox(const FVector& Start, const FVector& End, 
     const FVector Location = Start + (End - Start) * Time;
     FVector Normal;
     FVector Point;
-    BoxContact(Location - Box.Center, Extent, FallbackNormal(Move), Normal, Point);
+    BoxContact(Location - Box.Center, Extent, Move, Normal, Point);
     return WriteHit(Time, Box.Center + Point, Normal, Location, OutHit);
 }
 

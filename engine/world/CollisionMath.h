@@ -78,3 +78,17 @@ struct FCollisionMath
     static bool OverlapSphereCapsule(const FCollisionSphere& Sphere, const FCollisionCapsule& Capsule);
     static bool OverlapSphereBox(const FCollisionSphere& Sphere, const FCollisionBox& Box);
 };
+
+/// The two ways SweepSphereVsBox finds its contact time, open so that tests can hold one to the other.
+/// Local is the moving sphere's centre relative to the box's centre. [cm]
+namespace CollisionMathDetail
+{
+/// The first time at which a sphere of Radius moved from Local by Move touches the box of Extent about
+/// the origin (faces, edges and corners), or 2 when it does not.
+float SweepTimeVsRoundedBox(const FVector& Local, const FVector& Move, const FVector& Extent, float Radius);
+/// The same, bit for bit, for a move along Z alone whose centre keeps clear of every edge across X and
+/// Y, as a floor check's does: only the faces' slabs need testing there. False, with OutTime untouched,
+/// when the centre is near an edge (then only the general test answers).
+bool SweepAlongZClearOfEdges(const FVector& Local, float MoveZ, const FVector& Extent, float Radius,
+                             float& OutTime);
+} // namespace CollisionMathDetail

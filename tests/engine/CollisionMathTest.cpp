@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -702,3 +703,104 @@ TEST_F(CollisionMathRandom, BoxSweepMatchesReference)
     EXPECT_GT(EdgeOrCornerHits, RandomCases / 20);
 }
 } // namespace
+
+// A floor check sweeps straight down far from the floor's edges; SweepSphereVsBox answers such moves
+// from the faces' slabs alone, and must give exactly the time the full test (slabs and edge capsules)
+// gives, or leave the move to the full test.
+struct FAlongZCase
+{
+    const char* Name;
+    FVector Local;
+    float MoveZ;
+    FVector Extent;
+    float Radius;
+    /// Far enough from every edge for the slabs alone to answer.
+    bool bClearOfEdges;
+    bool bHits;
+};
+
+/// Whether the slabs alone answered; when they did, their time must be the full test's to the bit.
+bool ExpectSameTimeAsFullTest(const FVector& Local, float MoveZ, const FVector& Extent, float Radius)
+{
+    float Time = -1.0f;
+    const bool bClear = CollisionMathDetail::SweepAlongZClearOfEdges(Local, MoveZ, Extent, Radius, Time);
+    if (!bClear)
+    {
+        EXPECT_EQ(Time, -1.0f) << "untouched";
+        return false;
+    }
+    const float Full =
+        CollisionMathDetail::SweepTimeVsRoundedBox(Local, FVector(0, 0, MoveZ), Extent, Radius);
+    EXPECT_EQ(std::bit_cast<uint32>(Time), std::bit_cast<uint32>(Full)) << Time << " vs " << Full;
+    return true;
+}
+
+TEST(CollisionMathAlongZ, FloorChecksGiveTheFullTestsTimeBitForBit)
+{
+    // A crowd's floor: 15,300 cm half size, top at 0; a principal's feet sphere of 34 about 0.25 above.
+    const FVector Floor{15300, 15300, 10};
+    const FVector Crate{100, 50, 25};
+    const float Clear = 34 * 1.001f + 0.01f;
+    const FAlongZCase Cases[] = {
+        // clang-format off
+        {"floor check from 0.25 above", {-2900, 4500, 44.25f}, -2.4f, Floor, 34, true, true},
+        {"floor check from 2.3 above", {9000, -9000, 46.3f}, -2.4f, Floor, 34, true, true},
+        {"floor check from 2.5 above, short of it", {100, 100, 46.5f}, -2.4f, Floor, 34, true, false},
+        {"floor check starting 0.1 into the floor", {100, 100, 43.9f}, -2.4f, Floor, 34, true, true},
+        {"centre inside the floor", {100, 100, 0}, -2.4f, Floor, 34, true, true},
+        {"up into a ceiling", {0, 0, -80}, 60, Crate, 10, true, true},
+        {"still, touching", {0, 0, 35}, 0, Crate, 10, true, true},
+        {"still, apart", {0, 0, 35.5f}, 0, Crate, 10, true, false},
+        {"far beside the box", {400, 0, 0}, -100, Crate, 10, true, false},
+        {"just clear of an edge", {0, 15300 - Clear - 0.01f, 44.25f}, -2.4f, Floor, 34, true, true},
+        {"within the clear margin of an edge", {0, 15300 - Clear + 0.01f, 44.25f}, -2.4f, Floor, 34, false, true},
+        {"over an edge", {15300, 0, 44.25f}, -2.4f, Floor, 34, false, true},
+        {"past a corner, within reach", {15320, 15320, 40}, -20, Floor, 34, false, true},
+        {"beside a face, touching its edge's margin", {-110, 0, 0}, 5, Crate, 10, false, true},
+        {"zero radius", {20, 10, 30}, -10, Crate, 0, true, true},
+        // clang-format on
+    };
+    for (const FAlongZCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(ExpectSameTimeAsFullTest(Case.Local, Case.MoveZ, Case.Extent, Case.Radius),
+                  Case.bClearOfEdges);
+        const float Full = CollisionMathDetail::SweepTimeVsRoundedBox(Case.Local, FVector(0, 0, Case.MoveZ),
+                                                                      Case.Extent, Case.Radius);
+        EXPECT_EQ(Full <= 1.0f, Case.bHits);
+    }
+}
+
+TEST_F(CollisionMathRandom, MovesAlongZClearOfTheEdgesGiveTheFullTestsTimeBitForBit)
+{
+    int32 Clear = 0;
+    int32 Hits = 0;
+    constexpr int32 Cases = 200000;
+    for (int32 I = 0; I < Cases; ++I)
+    {
+        // Boxes from crates to floors; starts mostly just above or below a face, often near an edge.
+        const float Scale = Uniform(0, 1) < 0.5f ? 100.0f : 20000.0f;
+        const FVector Extent{Uniform(0, Scale), Uniform(0, Scale), Uniform(0, 50)};
+        const float Radius = Uniform(0, 1) < 0.05f ? 0.0f : Uniform(0, 60);
+        const float Side = Uniform(0, 1) < 0.5f ? 1.0f : -1.0f;
+        const auto Near = [&](float Edge)
+        { return Uniform(0, 1) < 0.3f ? Edge + Uniform(-1.2f, 1.2f) * Radius : Uniform(-1.5f, 1.5f) * Edge; };
+        const FVector Local{Near(Extent.X), Near(Extent.Y), Side * (Extent.Z + Radius + Uniform(-3, 5))};
+        const float MoveZ = -Side * (Uniform(0, 1) < 0.1f ? 0.0f : Uniform(-1, 8));
+        SCOPED_TRACE(I);
+        if (ExpectSameTimeAsFullTest(Local, MoveZ, Extent, Radius))
+        {
+            ++Clear;
+            FSweepHit Hit;
+            Hits += FCollisionMath::SweepSphereVsBox(Local, Local + FVector(0, 0, MoveZ), Radius,
+                                                     {{}, Extent}, Hit);
+        }
+        if (HasFailure())
+        {
+            return;
+        }
+    }
+    EXPECT_GT(Clear, Cases / 4) << "enough moves clear of the edges";
+    EXPECT_LT(Clear, Cases * 3 / 4) << "and enough near them";
+    EXPECT_GT(Hits, Cases / 10) << "that meet the box";
+}
