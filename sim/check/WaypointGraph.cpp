@@ -57,6 +57,7 @@ FWaypointGraph::FWaypointGraph(const FLevelDesc& Level, const FLevelClassResolve
                                const UClass* WaypointClass)
 {
     const std::string LinksProperty = "NearbyNodes";
+    IndexByName.reserve(Level.Actors.size());
     for (const FActorDesc& Actor : Level.Actors)
     {
         if (WaypointClass && Classes.Resolve(Actor.Class).IsChildOf(WaypointClass))

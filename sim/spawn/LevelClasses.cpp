@@ -68,12 +68,26 @@ FLevelClass FLevelClassResolver::Resolve(const std::string& Name, std::string& O
     {
         return ResolveContent(Name, OutWhy);
     }
-    UClass* Class = Name.empty() ? nullptr : FindNativeClass(Name);
+    UClass* Class = FindNative(Name);
     if (!Class)
     {
         OutWhy = "no class of that name";
     }
     return FLevelClass::Of(Class);
+}
+
+UClass* FLevelClassResolver::FindNative(const std::string& Name) const
+{
+    if (Name.empty())
+    {
+        return nullptr;
+    }
+    const auto [It, bNew] = NativeClasses.try_emplace(Name, nullptr);
+    if (bNew)
+    {
+        It->second = FindNativeClass(Name);
+    }
+    return It->second;
 }
 
 bool FLevelClassResolver::FindParent(const std::string& Path, std::string& OutParent,
@@ -131,7 +145,7 @@ FLevelClass FLevelClassResolver::ResolveContent(const std::string& Path, std::st
         const std::string& Parent = Chain.back().Parent;
         if (!IsObjectPath(Parent) || Parent.rfind("/Script/", 0) == 0)
         {
-            Base.Class = FLevelClass::Of(Parent.empty() ? nullptr : FindNativeClass(Parent));
+            Base.Class = FLevelClass::Of(FindNative(Parent));
             Base.Cause = Base.Class.IsValid() ? "" : "no class of that name";
             break;
         }
@@ -221,7 +235,7 @@ std::string FLevelClassResolver::SuggestClass(const std::string& Name) const
     // A name that stands for a class, even one that is no use where it stands, is no slip.
     std::string Parent;
     const FContentDesc* Own = nullptr;
-    if (FindParent(Name, Parent, Own) || (!Name.empty() && FindNativeClass(Name)))
+    if (FindParent(Name, Parent, Own) || FindNative(Name))
     {
         return "";
     }

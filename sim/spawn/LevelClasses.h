@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class UClass;
@@ -68,8 +69,13 @@ private:
     /// The parent of a content class of the level or of the program; false when Path is neither.
     bool FindParent(const std::string& Path, std::string& OutParent, const FContentDesc*& OutOwn) const;
 
+    /// FindNativeClass, once per name: a level names a few classes for all its actors.
+    UClass* FindNative(const std::string& Name) const;
+
     const FLevelDesc& Level;
     std::map<std::string, const FContentDesc*> LevelContent;
+    /// Each name FindNative was asked for, with what it found (nullptr too).
+    mutable std::unordered_map<std::string, UClass*> NativeClasses;
     /// Each content path resolved so far. [filled as they are asked for]
     mutable std::map<std::string, FResolvedContent> ResolvedContent;
 };

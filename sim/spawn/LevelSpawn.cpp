@@ -9,26 +9,34 @@
 #include "sim/spawn/ContentGraph.h"
 #include "sim/spawn/LevelValues.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace
 {
 constexpr const char* PlayerName = "player";
+
+/// The actors placed so far by their level names (views of the level's names), as ActorsByName holds
+/// them while the level spawns, for lookups that cost no string compares down a tree.
+using FPlacedActors = std::unordered_map<std::string_view, AActor*>;
 
 /// Names resolve at the time of the write; "player" is the player's pawn then. Without a level, as
 /// for class defaults, values name no actors.
 class FSpawnedNames final : public FLevelValueNames
 {
 public:
-    explicit FSpawnedNames(const FSpawnedLevel* InLevel) : Level(InLevel) {}
+    /// Placed: the level's actors by name while it spawns, or nullptr to look them up in the level.
+    explicit FSpawnedNames(const FSpawnedLevel* InLevel, const FPlacedActors* InPlaced = nullptr)
+        : Level(InLevel), Placed(InPlaced)
+    {
+    }
 
     bool AllowsActors() const override { return Level != nullptr; }
 
     FLevelReference FindActor(const std::string& Name) const override
     {
         FLevelReference Reference;
-        const auto It = Level->ActorsByName.find(Name);
-        AActor* Actor = Name == PlayerName                ? FindPlayerPawn(*Level)
-                        : It == Level->ActorsByName.end() ? nullptr
-                                                          : It->second;
+        AActor* Actor = Name == PlayerName ? FindPlayerPawn(*Level) : FindPlaced(Name);
         Reference.bFound = Actor != nullptr;
         Reference.Class = FLevelClass::Of(Actor ? Actor->GetClass() : nullptr);
         Reference.Object = Actor;
@@ -55,7 +63,19 @@ public:
     }
 
 private:
+    AActor* FindPlaced(const std::string& Name) const
+    {
+        if (Placed)
+        {
+            const auto It = Placed->find(Name);
+            return It == Placed->end() ? nullptr : It->second;
+        }
+        const auto It = Level->ActorsByName.find(Name);
+        return It == Level->ActorsByName.end() ? nullptr : It->second;
+    }
+
     const FSpawnedLevel* Level;
+    const FPlacedActors* Placed;
 };
 
 /// Writes Value through ConvertLevelValue; OutError: its first fault, with the element it concerns.
@@ -128,6 +148,19 @@ void GiveSceneRoot(AActor& Actor, const FVector& Location, const FRotator& Rotat
     Actor.SetActorLocationAndRotation(Location, Rotation);
 }
 
+bool SetProperty(AActor* Actor, const FPropertyValueDesc& Value, const FSpawnedNames& Names,
+                 std::string& OutError)
+{
+    const FProperty* Property = Actor ? Actor->GetClass()->FindPropertyByName(Value.Name) : nullptr;
+    if (!Property)
+    {
+        OutError = "found unknown property \"" + Value.Name + "\", expected a property of " +
+                   (Actor ? Actor->GetClass()->GetName().ToStd() : std::string("an actor"));
+        return false;
+    }
+    return WriteValue(*Property, Property->ContainerPtrToValuePtr(Actor), Value.Value, Names, OutError);
+}
+
 class FLevelSpawner
 {
 public:
@@ -143,6 +176,7 @@ public:
         {
             return false;
         }
+        Placed.reserve(Level.Actors.size());
         for (const FActorDesc& Actor : Level.Actors)
         {
             SpawnActor(Actor);
@@ -193,11 +227,13 @@ private:
         GiveSceneRoot(*Spawned, Actor.Location, Actor.Rotation);
         Out.ActorsByName[Actor.Name] = Spawned;
         Out.NamesByActor[Spawned] = Actor.Name;
+        Placed[Actor.Name] = Spawned;
     }
 
     void SetProperties(const FActorDesc& Actor)
     {
-        AActor* Spawned = Out.ActorsByName.at(Actor.Name);
+        AActor* Spawned = Placed.at(Actor.Name);
+        const FSpawnedNames Names(&Out, &Placed);
         for (const FPropertyValueDesc& Value : Actor.Properties)
         {
             std::string Error;
@@ -206,12 +242,12 @@ private:
             {
                 FPropertyValueDesc Placeholder = Value;
                 Placeholder.Value = WithoutPlayer(Value.Value);
-                bSet = SetPropertyFromLevelValue(Spawned, Placeholder, Out, Error);
+                bSet = SetProperty(Spawned, Placeholder, Names, Error);
                 Out.PlayerValues.push_back({Spawned, Value});
             }
             else
             {
-                bSet = SetPropertyFromLevelValue(Spawned, Value, Out, Error);
+                bSet = SetProperty(Spawned, Value, Names, Error);
             }
             if (!bSet)
             {
@@ -224,6 +260,7 @@ private:
     UWorld* World;
     FSpawnedLevel& Out;
     FDiagnosticSink& Errors;
+    FPlacedActors Placed;
 };
 } // namespace
 
@@ -310,15 +347,7 @@ bool BindPlayerPawn(FSpawnedLevel& Level, FDiagnosticSink& Errors)
 bool SetPropertyFromLevelValue(AActor* Actor, const FPropertyValueDesc& Value, const FSpawnedLevel& Level,
                                std::string& OutError)
 {
-    const FProperty* Property = Actor ? Actor->GetClass()->FindPropertyByName(Value.Name) : nullptr;
-    if (!Property)
-    {
-        OutError = "found unknown property \"" + Value.Name + "\", expected a property of " +
-                   (Actor ? Actor->GetClass()->GetName().ToStd() : std::string("an actor"));
-        return false;
-    }
-    return WriteValue(*Property, Property->ContainerPtrToValuePtr(Actor), Value.Value, FSpawnedNames(&Level),
-                      OutError);
+    return SetProperty(Actor, Value, FSpawnedNames(&Level), OutError);
 }
 
 void FSpawnedLevelTracker::OnActorDestroyed(AActor& Actor, EDestroyCause)

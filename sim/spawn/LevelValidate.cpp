@@ -25,13 +25,14 @@ public:
         {
             ValidateContent(Content);
         }
+        ActorClasses.Reserve(Level.Actors.size() + 1);
         for (const FActorDesc& Actor : Level.Actors)
         {
-            ActorClasses.emplace(Actor.Name, Classes.Resolve(Actor.Class));
+            ActorClasses.Add(Actor.Name, Classes.Resolve(Actor.Class));
         }
         if (PlayerClass.IsValid())
         {
-            ActorClasses.emplace("player", PlayerClass);
+            ActorClasses.Add("player", PlayerClass);
         }
         for (const FActorDesc& Actor : Level.Actors)
         {
@@ -150,20 +151,14 @@ private:
     const FLevelClass* FindScriptedActor(const std::string& Actor, const FLevelSourceRef& Where,
                                          const char* Purpose)
     {
-        const auto It = ActorClasses.find(Actor);
-        if (It != ActorClasses.end())
+        if (const FLevelClass* Class = ActorClasses.Find(Actor))
         {
-            return &It->second;
-        }
-        std::vector<std::string> Names;
-        for (const auto& [Name, Class] : ActorClasses)
-        {
-            Names.push_back(Name);
+            return Class;
         }
         Sink.Error(Where, "",
                    "found " + QuoteName(Actor) +
                        ", expected the name of an actor of the level or \"player\"" + Purpose,
-                   DidYouMean(NearestName(Actor, Names)));
+                   DidYouMean(NearestName(Actor, ActorClasses.SortedNames())));
         return nullptr;
     }
 
@@ -210,7 +205,7 @@ private:
     const FLevelDesc& Level;
     FLevelClassResolver Classes;
     FLevelClass PlayerClass;
-    std::map<std::string, FLevelClass> ActorClasses;
+    FLevelActorClasses ActorClasses;
     FDiagnosticSink& Sink;
 };
 } // namespace

@@ -6,6 +6,8 @@
 #include "sim/level/Diagnostics.h"
 #include "sim/level/LevelReadContext.h"
 
+#include <algorithm>
+
 namespace
 {
 std::string Found(const nlohmann::json& Value, const std::string& Expected)
@@ -22,16 +24,6 @@ bool IsTriple(const FProperty& Property)
 {
     return Property.Kind == EPropertyKind::Struct &&
            (Property.StructName == "Vector" || Property.StructName == "Rotator");
-}
-
-std::vector<std::string> NamesOf(const std::map<std::string, FLevelClass>& Actors)
-{
-    std::vector<std::string> Names;
-    for (const auto& [Name, Class] : Actors)
-    {
-        Names.push_back(Name);
-    }
-    return Names;
 }
 
 /// One value: checked, and written at Dest unless Dest is nullptr (the dry run).
@@ -271,14 +263,39 @@ std::string ExpectedLevelValue(const FProperty& Property)
     return Kind;
 }
 
+void FLevelActorClasses::Add(std::string_view Name, const FLevelClass& Class)
+{
+    ByName.emplace(Name, Class);
+}
+
+const FLevelClass* FLevelActorClasses::Find(std::string_view Name) const
+{
+    const auto It = ByName.find(Name);
+    return It == ByName.end() ? nullptr : &It->second;
+}
+
+const std::vector<std::string>& FLevelActorClasses::SortedNames() const
+{
+    if (Sorted.size() != ByName.size())
+    {
+        Sorted.assign(ByName.size(), std::string());
+        size_t Index = 0;
+        for (const auto& [Name, Class] : ByName)
+        {
+            Sorted[Index++] = Name;
+        }
+        std::sort(Sorted.begin(), Sorted.end());
+    }
+    return Sorted;
+}
+
 FLevelReference FLevelCheckNames::FindActor(const std::string& Name) const
 {
     FLevelReference Reference;
-    const auto It = Actors.find(Name);
-    if (It != Actors.end())
+    if (const FLevelClass* Class = Actors.Find(Name))
     {
         Reference.bFound = true;
-        Reference.Class = It->second;
+        Reference.Class = *Class;
         return Reference;
     }
     if (Name == "player")
@@ -287,7 +304,7 @@ FLevelReference FLevelCheckNames::FindActor(const std::string& Name) const
         return Reference;
     }
     Reference.Why = "no actor is named \"" + Name + "\"";
-    Reference.Suggestion = NearestName(Name, NamesOf(Actors));
+    Reference.Suggestion = NearestName(Name, Actors.SortedNames());
     return Reference;
 }
 

@@ -16,8 +16,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class FProperty;
@@ -70,12 +71,31 @@ public:
     virtual FLevelReference FindClass(const std::string& Name) const = 0;
 };
 
-/// Names before anything is spawned: the classes of the actors of the level ("player" among them once
-/// its class is known) and the classes the level can name.
+/// The classes of a level's actors by name, before anything is spawned ("player" among them once its
+/// class is known). The names are views: each must outlive the table (the level's own actor names do).
+class FLevelActorClasses
+{
+public:
+    void Reserve(size_t Count) { ByName.reserve(Count); }
+    /// A name added before keeps its first class.
+    void Add(std::string_view Name, const FLevelClass& Class);
+    /// nullptr when no actor has that name.
+    const FLevelClass* Find(std::string_view Name) const;
+    /// Every name, in sorted order, as suggestions are looked for among them. [made again only when names
+    /// were added since]
+    const std::vector<std::string>& SortedNames() const;
+
+private:
+    std::unordered_map<std::string_view, FLevelClass> ByName;
+    mutable std::vector<std::string> Sorted;
+};
+
+/// Names before anything is spawned: the classes of the actors of the level and the classes the level
+/// can name.
 class FLevelCheckNames final : public FLevelValueNames
 {
 public:
-    FLevelCheckNames(const FLevelClassResolver& InClasses, const std::map<std::string, FLevelClass>& InActors,
+    FLevelCheckNames(const FLevelClassResolver& InClasses, const FLevelActorClasses& InActors,
                      bool bInAllowsActors)
         : Classes(InClasses), Actors(InActors), bAllowsActors(bInAllowsActors)
     {
@@ -87,7 +107,7 @@ public:
 
 private:
     const FLevelClassResolver& Classes;
-    const std::map<std::string, FLevelClass>& Actors;
+    const FLevelActorClasses& Actors;
     bool bAllowsActors;
 };
 

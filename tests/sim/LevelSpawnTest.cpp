@@ -259,10 +259,10 @@ TEST_F(LevelSpawnTest, CheckingAndWritingAgreeOnEveryValue)
         {"name": "P", "class": "PrincipalCharacter", "location": [0, 0, 90]}]})");
     ASSERT_TRUE(Spawn(Level)) << FormatAll(Errors);
     const FLevelClassResolver Classes(Level);
-    std::map<std::string, FLevelClass> ActorClasses;
+    FLevelActorClasses ActorClasses;
     for (const FActorDesc& Actor : Level.Actors)
     {
-        ActorClasses.emplace(Actor.Name, Classes.Resolve(Actor.Class));
+        ActorClasses.Add(Actor.Name, Classes.Resolve(Actor.Class));
     }
     const FLevelCheckNames Names(Classes, ActorClasses, true);
     const double NaN = std::numeric_limits<double>::quiet_NaN();
