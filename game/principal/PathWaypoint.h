@@ -3,7 +3,7 @@
 #include "engine/core/Array.h"
 #include "engine/world/Actor.h"
 
-class APrincipalCharacter;
+class FPathSearchGraph;
 
 /// A point of the principals' route graph, placed by the level designer. Its place is that of whatever
 /// root component a Blueprint or the level gives it (the origin without one).
@@ -34,13 +34,10 @@ class APathWaypoint : public AActor
     APathWaypoint* PathPredecessor = nullptr;
 
 private:
-    friend class APrincipalCharacter;
+    friend class FPathSearchGraph;
 
-    /// The index this waypoint got in the CheckedNodes of the last search that discovered it. Only a
-    /// hint: the searcher trusts it when its list holds this waypoint at that index, so stale values
-    /// from other principals' searches cost nothing. [-1 before any search]
-    int32 CheckedIndex = INDEX_NONE;
-    /// Distance to the goal of the search that gave CheckedIndex, kept so that the later looks of that
-    /// search at this waypoint need not measure it again. Trusted exactly when CheckedIndex is. [cm]
-    float CheckedGoalDistance = 0.0f;
+    /// This waypoint's entry in the searches' copy of the graph (PrincipalPathSearch.h), as the copy
+    /// last read it. Only the waypoint's own word: the copy trusts an entry for this waypoint only when
+    /// the two agree, so that no other entry can stand for it. [-1 before any search]
+    int32 SearchGraphIndex = INDEX_NONE;
 };

@@ -130,12 +130,7 @@ private:
     UFUNCTION()
     FVector Truncate(FVector v, float max);
 
-    // The search (PrincipalPathSearch.cpp).
-    bool IsChecked(const APathWaypoint* Waypoint) const;
-    void AppendChecked(APathWaypoint* Waypoint, float GoalDistance);
-    /// Examines the links of CheckedNodes[Index] with the pass base Base; true when one of them lies
-    /// at the goal's location.
-    bool ExpandChecked(int32 Index, float Base, const FVector& GoalLocation);
+    // The path (PrincipalPathSearch.cpp).
     bool LeadsBackToStart(APathWaypoint* EndNode) const;
 
     // The per-frame step.

@@ -1,5 +1,7 @@
 // The principal's route search. It expands CheckedNodes in passes, breadth first: pass k discovers the
-// waypoints k links from Start, and each pass's base cost grows by 800 per entry of the list.
+// waypoints k links from Start, and each pass's base cost grows by 800 per entry of the list. The
+// passes run on the flat copy of the graph (PrincipalPathSearch.h), whose check says that they read
+// what the waypoints hold.
 //
 // The game's passes expand every entry again on every pass. Only the entries the last pass appended
 // are expanded here, which leaves every field exactly as the full passes would:
@@ -17,13 +19,35 @@
 // A waypoint's distance to the goal is measured once, when the search discovers it, and kept with it
 // for the search's later looks: nothing moves during a search, so it is the same value.
 
+#include "game/principal/PrincipalPathSearch.h"
+
 #include "game/principal/PathWaypoint.h"
 #include "game/principal/PrincipalCharacter.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
 /// Added to the pass base per entry expanded. [cm]
 constexpr float StepCost = 800.0f;
+/// How many waypoints ahead the checks ask for the memory they will read.
+constexpr int32 ReadAhead = 12;
+
+/// Asks for the cache line at Address; never faults, whatever Address is.
+inline void ReadSoon(const void* Address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(Address);
+#else
+    (void)Address;
+#endif
+}
+
+bool SameBits(const FVector& A, const FVector& B)
+{
+    return std::memcmp(&A, &B, sizeof(FVector)) == 0;
+}
 } // namespace
 
 void APrincipalCharacter::AStar()
@@ -33,82 +57,263 @@ void APrincipalCharacter::AStar()
     {
         return;
     }
-    const FVector GoalLocation = Goal->GetActorLocation();
-    Start->DistFromSource = 0.0f;
-    AppendChecked(Start, FVector::Dist(GoalLocation, Start->GetActorLocation()));
+    if (FPathSearchGraph::Get().Search(Start, Goal->GetActorLocation(), CheckedNodes))
+    {
+        CalcShortestPath(Goal);
+    }
+}
 
-    int32 PassBegin = 0;
+FPathSearchGraph& FPathSearchGraph::Get()
+{
+    static FPathSearchGraph Graph;
+    return Graph;
+}
+
+void FPathSearchGraph::Reset()
+{
+    World = nullptr;
+    Waypoints.clear();
+    Nodes.clear();
+    RootComponents.clear();
+    LinkStorage.clear();
+    LinkBegin.assign(1, 0);
+    LinkTargets.clear();
+    LinkPointers.clear();
+    Order.clear();
+    ExpandedCount = 0;
+}
+
+bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
+                              TArray<APathWaypoint*>& OutChecked)
+{
+    OutChecked.Empty();
+    if (LinkBegin.empty() || Start->GetWorld() != World)
+    {
+        Reset();
+        World = Start->GetWorld();
+    }
+    int32 StartIndex = Find(Start);
+    if (StartIndex == NoNode)
+    {
+        StartIndex = AddReachable(Start);
+    }
+    bool bReachedGoal = RunPasses(StartIndex, GoalLocation);
+    if (!Publish(true))
+    {
+        // Something the search read has changed since the copy was made: read the graph again, from
+        // this search's start. Nothing can change between that and the search that follows.
+        Reset();
+        World = Start->GetWorld();
+        StartIndex = AddReachable(Start);
+        bReachedGoal = RunPasses(StartIndex, GoalLocation);
+        Publish(false);
+    }
+    OutChecked.Reserve(static_cast<int32>(Order.size()));
+    for (const int32 Index : Order)
+    {
+        OutChecked.Add(Waypoints[static_cast<size_t>(Index)]);
+    }
+    return bReachedGoal;
+}
+
+int32 FPathSearchGraph::Find(const APathWaypoint* Waypoint) const
+{
+    const int32 Index = Waypoint->SearchGraphIndex;
+    return Index >= 0 && static_cast<size_t>(Index) < Waypoints.size() &&
+                   Waypoints[static_cast<size_t>(Index)] == Waypoint
+               ? Index
+               : NoNode;
+}
+
+int32 FPathSearchGraph::AddNode(APathWaypoint* Waypoint)
+{
+    const auto Index = static_cast<int32>(Waypoints.size());
+    Waypoint->SearchGraphIndex = Index;
+    Waypoints.push_back(Waypoint);
+    FNode Node;
+    Node.Location = Waypoint->GetActorLocation();
+    Nodes.push_back(Node);
+    RootComponents.push_back(Waypoint->GetRootComponent());
+    LinkStorage.push_back(Waypoint->NearbyNodes.GetData());
+    return Index;
+}
+
+int32 FPathSearchGraph::AddReachable(APathWaypoint* Root)
+{
+    ++ReadCount;
+    const int32 RootIndex = AddNode(Root);
+    // Waypoints are read in the order they are first met, each one's links right after it, so the
+    // link arrays grow in index order.
+    for (size_t I = static_cast<size_t>(RootIndex); I < Waypoints.size(); ++I)
+    {
+        for (APathWaypoint* Next : Waypoints[I]->NearbyNodes)
+        {
+            int32 To = NoNode;
+            if (Next)
+            {
+                To = Find(Next);
+                if (To == NoNode)
+                {
+                    To = AddNode(Next);
+                }
+            }
+            LinkTargets.push_back(To);
+            LinkPointers.push_back(Next);
+        }
+        LinkBegin.push_back(static_cast<int32>(LinkTargets.size()));
+    }
+    return RootIndex;
+}
+
+bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
+{
+    if (++SearchStamp == 0)
+    {
+        for (FNode& Node : Nodes)
+        {
+            Node.Stamp = 0;
+        }
+        SearchStamp = 1;
+    }
+    Order.clear();
+    FNode& StartNode = Nodes[static_cast<size_t>(StartIndex)];
+    StartNode.Stamp = SearchStamp;
+    StartNode.Dist = 0.0f;
+    StartNode.Predecessor = NoNode;
+    StartNode.GoalDistance = FVector::Dist(GoalLocation, StartNode.Location);
+    Order.push_back(StartIndex);
+
+    ExpandedCount = 0;
+    size_t PassBegin = 0;
     // Runs on across passes: a pass resumes the sum where the previous pass's new entries left it,
     // which is the value the full pass would have reached at that entry.
     float Base = 0.0f;
     bool bDone = false;
     while (!bDone)
     {
-        const int32 PassEnd = CheckedNodes.Num();
+        const size_t PassEnd = Order.size();
         // The last pass discovered nothing and did not reach the goal: every later pass would repeat
-        // it. The goal cannot be reached; nothing is pushed.
+        // it. The goal cannot be reached.
         if (PassBegin == PassEnd)
         {
-            return;
+            return false;
         }
-        for (int32 Index = PassBegin; Index < PassEnd; ++Index)
+        for (size_t I = PassBegin; I < PassEnd; ++I)
         {
             Base += StepCost;
-            bDone |= ExpandChecked(Index, Base, GoalLocation);
-        }
-        PassBegin = PassEnd;
-    }
-    CalcShortestPath(Goal);
-}
-
-bool APrincipalCharacter::ExpandChecked(int32 Index, float Base, const FVector& GoalLocation)
-{
-    APathWaypoint* From = CheckedNodes[Index];
-    bool bReachedGoal = false;
-    for (APathWaypoint* Next : From->NearbyNodes)
-    {
-        // An empty link in the level data leads nowhere.
-        if (!Next)
-        {
-            continue;
-        }
-        float Distance = 0.0f;
-        if (!IsChecked(Next))
-        {
-            Distance = FVector::Dist(GoalLocation, Next->GetActorLocation());
-            Next->DistFromSource = Distance + Base;
-            AppendChecked(Next, Distance);
-            Next->PathPredecessor = From;
-        }
-        else
-        {
-            Distance = Next->CheckedGoalDistance;
-            const float Cost = Distance + Base;
-            if (Cost < Next->DistFromSource)
+            const int32 From = Order[I];
+            const auto LinksEnd = static_cast<size_t>(LinkBegin[static_cast<size_t>(From) + 1]);
+            for (auto Link = static_cast<size_t>(LinkBegin[static_cast<size_t>(From)]); Link < LinksEnd;
+                 ++Link)
             {
-                Next->DistFromSource = Cost;
-                Next->PathPredecessor = From;
+                const int32 To = LinkTargets[Link];
+                // An empty link in the level data leads nowhere.
+                if (To == NoNode)
+                {
+                    continue;
+                }
+                FNode& Next = Nodes[static_cast<size_t>(To)];
+                float Distance = 0.0f;
+                if (Next.Stamp != SearchStamp)
+                {
+                    Distance = FVector::Dist(GoalLocation, Next.Location);
+                    Next.Stamp = SearchStamp;
+                    Next.GoalDistance = Distance;
+                    Next.Dist = Distance + Base;
+                    Next.Predecessor = From;
+                    Order.push_back(To);
+                }
+                else
+                {
+                    Distance = Next.GoalDistance;
+                    const float Cost = Distance + Base;
+                    if (Cost < Next.Dist)
+                    {
+                        Next.Dist = Cost;
+                        Next.Predecessor = From;
+                    }
+                }
+                // The goal is known by its place alone.
+                if (Distance == 0.0f)
+                {
+                    bDone = true;
+                }
             }
         }
-        // The goal is known by its place alone.
-        if (Distance == 0.0f)
+        ExpandedCount = static_cast<int32>(PassEnd);
+        PassBegin = PassEnd;
+    }
+    return true;
+}
+
+bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index, bool bExpanded) const
+{
+    const auto At = static_cast<size_t>(Index);
+    // The waypoint's own word that it is this entry: no other entry can then stand for it too.
+    if (Waypoint->SearchGraphIndex != Index || !SameBits(Waypoint->GetActorLocation(), Nodes[At].Location))
+    {
+        return false;
+    }
+    if (!bExpanded)
+    {
+        return true;
+    }
+    const auto Begin = static_cast<size_t>(LinkBegin[At]);
+    const auto End = static_cast<size_t>(LinkBegin[At + 1]);
+    const TArray<APathWaypoint*>& Links = Waypoint->NearbyNodes;
+    return static_cast<size_t>(Links.Num()) == End - Begin &&
+           std::equal(Links.begin(), Links.end(), LinkPointers.begin() + static_cast<std::ptrdiff_t>(Begin));
+}
+
+bool FPathSearchGraph::Publish(bool bCheck)
+{
+    const size_t Count = Order.size();
+    if (bCheck)
+    {
+        Saved.resize(Count);
+    }
+    // Each waypoint is looked at only once the link that led the search to it has been checked, so
+    // the checks read no waypoint that a search over the waypoints themselves would not read.
+    for (size_t I = 0; I < Count; ++I)
+    {
+        if (I + ReadAhead < Count)
         {
-            bReachedGoal = true;
+            const auto Ahead = static_cast<size_t>(Order[I + ReadAhead]);
+            const APathWaypoint* Later = Waypoints[Ahead];
+            ReadSoon(&Later->RootComponent);
+            ReadSoon(&Later->NearbyNodes);
+            ReadSoon(&Later->SearchGraphIndex);
+            ReadSoon(LinkStorage[Ahead]);
+            if (const USceneComponent* Root = RootComponents[Ahead])
+            {
+                ReadSoon(&Root->RelativeLocation);
+                ReadSoon(reinterpret_cast<const char*>(&Root->RelativeLocation) + 48);
+            }
+        }
+        const auto Index = static_cast<size_t>(Order[I]);
+        APathWaypoint* Waypoint = Waypoints[Index];
+        if (bCheck)
+        {
+            if (!Matches(Waypoint, static_cast<int32>(Index), I < static_cast<size_t>(ExpandedCount)))
+            {
+                for (size_t Back = I; Back-- > 0;)
+                {
+                    APathWaypoint* Written = Waypoints[static_cast<size_t>(Order[Back])];
+                    Written->DistFromSource = Saved[Back].Dist;
+                    Written->PathPredecessor = Saved[Back].Predecessor;
+                }
+                return false;
+            }
+            Saved[I] = {Waypoint->DistFromSource, Waypoint->PathPredecessor};
+        }
+        const FNode& Node = Nodes[Index];
+        Waypoint->DistFromSource = Node.Dist;
+        if (Node.Predecessor != NoNode)
+        {
+            Waypoint->PathPredecessor = Waypoints[static_cast<size_t>(Node.Predecessor)];
         }
     }
-    return bReachedGoal;
-}
-
-bool APrincipalCharacter::IsChecked(const APathWaypoint* Waypoint) const
-{
-    const int32 Index = Waypoint->CheckedIndex;
-    return CheckedNodes.IsValidIndex(Index) && CheckedNodes[Index] == Waypoint;
-}
-
-void APrincipalCharacter::AppendChecked(APathWaypoint* Waypoint, float GoalDistance)
-{
-    Waypoint->CheckedIndex = CheckedNodes.Add(Waypoint);
-    Waypoint->CheckedGoalDistance = GoalDistance;
+    return true;
 }
 
 void APrincipalCharacter::CalcShortestPath(APathWaypoint* EndNode)

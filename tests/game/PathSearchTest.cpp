@@ -3,6 +3,8 @@
 #include "tests/game/PrincipalTestWorld.h"
 
 #include "engine/object/FunctionParams.h"
+#include "engine/object/Property.h"
+#include "game/principal/PrincipalPathSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,41 @@ TEST_F(PathSearchTest, CalcShortestPathPushesOnlyChainsThatLeadBackToStart)
     EXPECT_EQ(Principal->ShortestPath.Num(), 0) << "a self link, a broken chain, no Start";
 }
 
+TEST_F(PathSearchTest, AWaypointBornWhereADestroyedOneLayIsOneWaypoint)
+{
+    // S1 -> P -> X, searched once; then X is destroyed and Y takes its memory and its place, P links
+    // to Y, and a search from S2 (which lists Y, then P) meets Y both straight and through P's link.
+    const auto W = SpawnWaypoints({{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}, {1000, 1000, 0}, {9000, 0, 0}});
+    APathWaypoint* P = W[1];
+    APathWaypoint* X = W[2];
+    Link(W[0], {P});
+    Link(P, {X});
+    ASSERT_EQ(ToVector(Search(W[0], X)->ShortestPath), (FPath{X, P, W[0]}));
+    const void* Freed = X;
+    const FVector Place = X->GetActorLocation();
+    ASSERT_TRUE(World->DestroyActor(X));
+    ASSERT_EQ(P->NearbyNodes[0], nullptr);
+    APathWaypoint* Y = nullptr;
+    for (int32 Try = 0; Try < 64 && !Y; ++Try)
+    {
+        APathWaypoint* Spawned = SpawnWaypoint(Place);
+        Y = static_cast<const void*>(Spawned) == Freed ? Spawned : nullptr;
+    }
+    if (!Y)
+    {
+        GTEST_SKIP()
+            << "no waypoint was made in the destroyed one's memory (a sanitizer holds freed memory back)";
+    }
+    P->NearbyNodes[0] = Y;
+    Link(W[3], {Y, P});
+    // The goal, W[4], lies off the graph: the search runs until it discovers nothing more.
+    APrincipalCharacter* Principal = Search(W[3], W[4]);
+    EXPECT_EQ(ToVector(Principal->CheckedNodes), (FPath{W[3], Y, P}))
+        << "Y once, though two links lead to it";
+    EXPECT_EQ(Y->PathPredecessor, W[3]);
+    EXPECT_EQ(P->PathPredecessor, W[3]);
+}
+
 TEST_F(PathSearchTest, GetShortestPathHandsOutACopy)
 {
     const auto W = SpawnWaypoints({{0, 0, 0}, {1000, 0, 0}});
@@ -387,12 +424,66 @@ std::vector<FSearchStep> MakeRandomSteps(std::mt19937& Random, int32 Count)
     return Steps;
 }
 
+/// A change to the graph between two searches, made the ways code, the level script and the world
+/// make them: links written in place, grown, shrunk, reordered or set through reflection; places
+/// moved by the actor, by writing the component, by a new or no root component, by attaching to
+/// something that moves; waypoints destroyed or spawned and linked in.
+enum class EGraphChange
+{
+    SetLink,
+    SetLinkThroughReflection,
+    EmptyLink,
+    AddLink,
+    RemoveLink,
+    SwapLinks,
+    MoveActor,
+    WriteRelativeLocation,
+    NewRootComponent,
+    NoRootComponent,
+    AttachToCarrier,
+    MoveCarrier,
+    Destroy,
+    SpawnLinkedIn,
+};
+constexpr int32 GraphChangeKinds = static_cast<int32>(EGraphChange::SpawnLinkedIn) + 1;
+
+struct FGraphChange
+{
+    EGraphChange Kind = EGraphChange::SetLink;
+    /// The waypoint changed (the one linking the new waypoint in, for SpawnLinkedIn).
+    int32 Waypoint = 0;
+    /// The waypoint a link now leads to (the one the new waypoint links to, for SpawnLinkedIn).
+    int32 Other = -1;
+    /// The link changed (taken modulo the number of links; nothing without links).
+    int32 Slot = 0;
+    /// The new place (the carrier's for MoveCarrier, the new waypoint's for SpawnLinkedIn).
+    FVector Place;
+    /// The carrier, for AttachToCarrier and MoveCarrier.
+    int32 Carrier = 0;
+};
+
+FGraphChange Change(EGraphChange Kind, int32 Waypoint, int32 Other, int32 Slot,
+                    const FVector& Place = FVector(), int32 Carrier = 0)
+{
+    FGraphChange Made;
+    Made.Kind = Kind;
+    Made.Waypoint = Waypoint;
+    Made.Other = Other;
+    Made.Slot = Slot;
+    Made.Place = Place;
+    Made.Carrier = Carrier;
+    return Made;
+}
+
 /// One copy of a random graph with two principals on it.
 struct FGraphCopy
 {
     UWorld* World = nullptr;
+    /// Null where a change destroyed the waypoint.
     std::vector<APathWaypoint*> Waypoints;
     APrincipalCharacter* Principals[2] = {nullptr, nullptr};
+    /// Components of two other actors, for waypoints to be attached to (and never attached themselves).
+    USceneComponent* Carriers[2] = {nullptr, nullptr};
     std::unordered_map<const APathWaypoint*, int32> IndexOf;
 
     explicit FGraphCopy(const FGraphDesc& Graph)
@@ -420,6 +511,12 @@ struct FGraphCopy
             Principal = World->SpawnActor<APrincipalCharacter>(APrincipalCharacter::StaticClass(), FVector(),
                                                                FRotator());
         }
+        for (USceneComponent*& Carrier : Carriers)
+        {
+            auto* Holder = World->SpawnActor<AActor>(AActor::StaticClass(), FVector(), FRotator());
+            Carrier = Holder->CreateDefaultSubobject<USceneComponent>("Carrier");
+            Holder->SetRootComponent(Carrier);
+        }
     }
     ~FGraphCopy() { DestroyObject(World); }
     FGraphCopy(const FGraphCopy&) = delete;
@@ -429,6 +526,9 @@ struct FGraphCopy
     {
         return Index < 0 ? nullptr : Waypoints[static_cast<size_t>(Index)];
     }
+
+    /// Makes Change here; a change to a waypoint destroyed before does nothing.
+    void Apply(const FGraphChange& Change);
     std::vector<int32> Indices(const TArray<APathWaypoint*>& Array) const
     {
         std::vector<int32> Result;
@@ -456,6 +556,106 @@ struct FGraphCopy
     }
 };
 
+void FGraphCopy::Apply(const FGraphChange& Change)
+{
+    if (Change.Kind == EGraphChange::MoveCarrier)
+    {
+        Carriers[Change.Carrier]->SetWorldLocation(Change.Place);
+        return;
+    }
+    APathWaypoint* Waypoint = At(Change.Waypoint);
+    if (!Waypoint)
+    {
+        return;
+    }
+    TArray<APathWaypoint*>& Links = Waypoint->NearbyNodes;
+    const int32 Slot = Links.Num() > 0 ? Change.Slot % Links.Num() : -1;
+    USceneComponent* Root = Waypoint->GetRootComponent();
+    switch (Change.Kind)
+    {
+    case EGraphChange::SetLink:
+        if (Slot >= 0)
+        {
+            Links[Slot] = At(Change.Other);
+        }
+        break;
+    case EGraphChange::SetLinkThroughReflection:
+        if (Slot >= 0)
+        {
+            const FProperty* Property = APathWaypoint::StaticClass()->FindPropertyByName("NearbyNodes");
+            void* Value = Property->ContainerPtrToValuePtr(Waypoint);
+            Property->Inner->SetObjectValue(Property->ArrayElement(Value, Slot), At(Change.Other));
+        }
+        break;
+    case EGraphChange::EmptyLink:
+        if (Slot >= 0)
+        {
+            Links[Slot] = nullptr;
+        }
+        break;
+    case EGraphChange::AddLink:
+        Links.Add(At(Change.Other));
+        break;
+    case EGraphChange::RemoveLink:
+        if (Slot >= 0)
+        {
+            Links.RemoveAt(Slot);
+        }
+        break;
+    case EGraphChange::SwapLinks:
+        if (Slot >= 0)
+        {
+            std::swap(Links[Slot], Links.Last());
+        }
+        break;
+    case EGraphChange::MoveActor:
+        Waypoint->SetActorLocation(Change.Place);
+        break;
+    case EGraphChange::WriteRelativeLocation:
+        if (Root)
+        {
+            Root->RelativeLocation = Change.Place;
+        }
+        break;
+    case EGraphChange::NewRootComponent:
+    {
+        auto* NewRoot = Waypoint->CreateDefaultSubobject<USceneComponent>("OtherRoot");
+        NewRoot->RelativeLocation = Change.Place;
+        Waypoint->SetRootComponent(NewRoot);
+        break;
+    }
+    case EGraphChange::NoRootComponent:
+        Waypoint->SetRootComponent(nullptr);
+        break;
+    case EGraphChange::AttachToCarrier:
+        if (Root)
+        {
+            Root->AttachTo(Carriers[Change.Carrier]);
+        }
+        break;
+    case EGraphChange::Destroy:
+        // Outside a frame the world removes it at once and leaves null in every reference to it.
+        EXPECT_TRUE(World->DestroyActor(Waypoint));
+        IndexOf.erase(Waypoint);
+        Waypoints[static_cast<size_t>(Change.Waypoint)] = nullptr;
+        break;
+    case EGraphChange::SpawnLinkedIn:
+    {
+        auto* Added =
+            World->SpawnActor<APathWaypoint>(APathWaypoint::StaticClass(), Change.Place, FRotator());
+        Added->SetRootComponent(Added->CreateDefaultSubobject<USceneComponent>("Root"));
+        Added->SetActorLocation(Change.Place);
+        Added->NearbyNodes.Add(At(Change.Other));
+        Links.Insert(Added, Slot >= 0 ? Slot : 0);
+        IndexOf[Added] = static_cast<int32>(Waypoints.size());
+        Waypoints.push_back(Added);
+        break;
+    }
+    case EGraphChange::MoveCarrier:
+        break;
+    }
+}
+
 void ExpectSameState(const FGraphCopy& Fast, const FGraphCopy& Plain)
 {
     for (int32 P = 0; P < 2; ++P)
@@ -471,6 +671,11 @@ void ExpectSameState(const FGraphCopy& Fast, const FGraphCopy& Plain)
         SCOPED_TRACE(testing::Message() << "waypoint " << I);
         const APathWaypoint* A = Fast.Waypoints[I];
         const APathWaypoint* B = Plain.Waypoints[I];
+        ASSERT_EQ(A == nullptr, B == nullptr);
+        if (!A)
+        {
+            continue;
+        }
         EXPECT_EQ(std::bit_cast<uint32>(A->DistFromSource), std::bit_cast<uint32>(B->DistFromSource));
         const int32 PredA = A->PathPredecessor ? Fast.IndexOf.at(A->PathPredecessor) : -1;
         const int32 PredB = B->PathPredecessor ? Plain.IndexOf.at(B->PathPredecessor) : -1;
@@ -510,5 +715,156 @@ TEST(PathSearchAgainstPlainPasses, SameFieldsOnRandomGraphs)
     RecordProperty("StepsThatPushedNothing", Empty);
     EXPECT_GT(Pushed, 400);
     EXPECT_GT(Empty, 200);
+}
+
+/// What a search left that anything can see, by waypoint index, for telling two states apart.
+std::vector<int64> Fingerprint(const FGraphCopy& Copy)
+{
+    std::vector<int64> Print;
+    for (const APrincipalCharacter* Principal : Copy.Principals)
+    {
+        for (const TArray<APathWaypoint*>* Array : {&Principal->CheckedNodes, &Principal->ShortestPath})
+        {
+            const std::vector<int32> Indices = Copy.Indices(*Array);
+            Print.push_back(-1000);
+            Print.insert(Print.end(), Indices.begin(), Indices.end());
+        }
+    }
+    for (const APathWaypoint* Waypoint : Copy.Waypoints)
+    {
+        Print.push_back(Waypoint ? static_cast<int64>(std::bit_cast<uint32>(Waypoint->DistFromSource)) : -1);
+        Print.push_back(Waypoint && Waypoint->PathPredecessor ? Copy.IndexOf.at(Waypoint->PathPredecessor)
+                                                              : -1);
+    }
+    return Print;
+}
+
+TEST(PathSearchAgainstPlainPasses, AChangeBetweenTwoSearchesIsSeen)
+{
+    // S (0) lists A (1) then B (2); both list G (3), the goal. C (4) lists nothing. The route is G, A, S.
+    const FGraphDesc Graph{{{0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}, {1000, 1000, 0}, {-1000, 0, 0}},
+                           {{1, 2}, {3}, {3}, {}, {}}};
+    const FVector GoalPlace(1000, 1000, 0);
+    using E = EGraphChange;
+    struct FCase
+    {
+        const char* What;
+        std::vector<FGraphChange> Changes;
+    };
+    const FCase Cases[] = {
+        {"S's first link rewritten in place", {Change(E::SetLink, 0, 4, 0)}},
+        {"S's first link set through reflection", {Change(E::SetLinkThroughReflection, 0, 4, 0)}},
+        {"S's first link emptied", {Change(E::EmptyLink, 0, -1, 0)}},
+        {"S's links swapped", {Change(E::SwapLinks, 0, -1, 0)}},
+        {"S's first link removed", {Change(E::RemoveLink, 0, -1, 0)}},
+        {"a link from S straight to G added", {Change(E::AddLink, 0, 3, 0)}},
+        {"C linked to G, and S's first link to C",
+         {Change(E::AddLink, 4, 3, 0), Change(E::SetLink, 0, 4, 0)}},
+        {"A moved onto the goal's place", {Change(E::MoveActor, 1, -1, 0, GoalPlace)}},
+        {"A's component written directly", {Change(E::WriteRelativeLocation, 1, -1, 0, {1000, 10, 0})}},
+        {"A given a new root component", {Change(E::NewRootComponent, 1, -1, 0, {1000, 0, 5})}},
+        {"A's root component taken away", {Change(E::NoRootComponent, 1, -1, 0)}},
+        {"A attached to something that then moves",
+         {Change(E::AttachToCarrier, 1, -1, 0, {}, 0), Change(E::MoveCarrier, 0, -1, 0, {0, 1000, 0}, 0)}},
+        {"A destroyed", {Change(E::Destroy, 1, -1, 0)}},
+        {"a new waypoint linked in first, leading to G", {Change(E::SpawnLinkedIn, 0, 3, 0, {500, 500, 0})}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        FGraphCopy Fast(Graph);
+        FGraphCopy Plain(Graph);
+        const FSearchStep Step{0, 0, 3};
+        Fast.Run(Step, false);
+        Plain.Run(Step, true);
+        ExpectSameState(Fast, Plain);
+        ASSERT_EQ(Fast.Indices(Fast.Principals[0]->ShortestPath), (std::vector<int32>{3, 1, 0}));
+        const std::vector<int64> Before = Fingerprint(Plain);
+        for (const FGraphChange& Change : Case.Changes)
+        {
+            Fast.Apply(Change);
+            Plain.Apply(Change);
+        }
+        const int64 ReadsBefore = FPathSearchGraph::Get().GetReadCount();
+        Fast.Run(Step, false);
+        Plain.Run(Step, true);
+        ExpectSameState(Fast, Plain);
+        EXPECT_NE(Fingerprint(Plain), Before) << "the change shows in what the search leaves";
+        EXPECT_EQ(FPathSearchGraph::Get().GetReadCount(), ReadsBefore + 1) << "the graph is read again once";
+        // Unchanged since: the copy is kept, and gives the same again.
+        Fast.Run(Step, false);
+        Plain.Run(Step, true);
+        ExpectSameState(Fast, Plain);
+        EXPECT_EQ(FPathSearchGraph::Get().GetReadCount(), ReadsBefore + 1) << "and kept after that";
+    }
+}
+
+TEST(PathSearchAgainstPlainPasses, SameFieldsWhenTheGraphChangesBetweenSearches)
+{
+    std::mt19937 Random(20260101);
+    auto Uniform = [&Random](int32 Lo, int32 Hi)
+    { return std::uniform_int_distribution<int32>(Lo, Hi)(Random); };
+    int32 Changes = 0;
+    int32 Pushed = 0;
+    for (int32 GraphIndex = 0; GraphIndex < 300; ++GraphIndex)
+    {
+        const FGraphDesc Graph = MakeRandomGraph(Random);
+        const auto Count = static_cast<int32>(Graph.Locations.size());
+        std::vector<FSearchStep> Steps = MakeRandomSteps(Random, Count);
+        const std::vector<FSearchStep> More = MakeRandomSteps(Random, Count);
+        Steps.insert(Steps.end(), More.begin(), More.end());
+        FGraphCopy Fast(Graph);
+        FGraphCopy Plain(Graph);
+        for (size_t S = 0; S < Steps.size(); ++S)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "graph " << GraphIndex << " (" << Count << " waypoints), step " << S);
+            // Often a change or two before the search; places on the coarse grid, so that waypoints
+            // land on the goal's place and on each other's.
+            for (int32 C = Uniform(0, 2); C > 0 && S > 0; --C)
+            {
+                FGraphChange Change;
+                Change.Kind = static_cast<EGraphChange>(Uniform(0, GraphChangeKinds - 1));
+                // The waypoints discovered most recently are the ones whose change a stale copy would miss.
+                const TArray<APathWaypoint*>& Checked = Fast.Principals[Steps[S - 1].Principal]->CheckedNodes;
+                const APathWaypoint* Recent =
+                    Checked.Num() > 0 ? Checked[Uniform(0, Checked.Num() - 1)] : nullptr;
+                Change.Waypoint = Recent && Uniform(0, 1) == 0
+                                      ? Fast.IndexOf.at(Recent)
+                                      : Uniform(0, static_cast<int32>(Fast.Waypoints.size()) - 1);
+                Change.Other = Uniform(-1, static_cast<int32>(Fast.Waypoints.size()) - 1);
+                Change.Slot = Uniform(0, 7);
+                Change.Place = FVector(100.0f * Uniform(0, 12), 100.0f * Uniform(0, 12),
+                                       Uniform(0, 3) == 0 ? 37.5f : 0.0f);
+                Change.Carrier = Uniform(0, 1);
+                if (Change.Kind == EGraphChange::Destroy &&
+                    (Fast.At(Steps[S].Start) == Fast.At(Change.Waypoint) || Uniform(0, 2) != 0))
+                {
+                    continue; // keep most graphs whole, and the next search's start alive
+                }
+                Fast.Apply(Change);
+                Plain.Apply(Change);
+                ++Changes;
+            }
+            FSearchStep Step = Steps[S];
+            // A destroyed waypoint as an end is an unset end.
+            Step.Start = Fast.At(Step.Start) ? Step.Start : -1;
+            Step.Goal = Step.Goal >= 0 && Fast.At(Step.Goal) ? Step.Goal : -1;
+            Step.DirectEnd = Step.DirectEnd >= 0 && !Fast.At(Step.DirectEnd) ? -1 : Step.DirectEnd;
+            const int32 Before = Fast.Principals[Step.Principal]->ShortestPath.Num();
+            Fast.Run(Step, false);
+            Plain.Run(Step, true);
+            ExpectSameState(Fast, Plain);
+            Pushed += Fast.Principals[Step.Principal]->ShortestPath.Num() > Before ? 1 : 0;
+            if (testing::Test::HasFailure())
+            {
+                return;
+            }
+        }
+    }
+    RecordProperty("Changes", Changes);
+    RecordProperty("StepsThatPushed", Pushed);
+    EXPECT_GT(Changes, 1500);
+    EXPECT_GT(Pushed, 500);
 }
 } // namespace

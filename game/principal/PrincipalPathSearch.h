@@ -1,0 +1,102 @@
+#pragma once
+
+// The flat copy of the waypoint graph that the principals' route searches run on.
+//
+// The graph lives in the waypoints: each one's links (NearbyNodes) and its place (its root
+// component's). A search that follows those pointers pays a cache miss for nearly every link it looks
+// at once the graph outgrows the caches. This copy keeps the same graph in a few flat arrays (links as
+// indices, places side by side) and is kept from one search to the next.
+//
+// Nothing tells the copy when the graph changes: links are an array that code, the level script and
+// reflection write directly, and a place moves with its component. So every search checks, before it
+// writes anything into a waypoint, that what it read from the copy is what the waypoints hold now:
+// for every waypoint it discovered, its place, and for every waypoint it expanded, its links, pointer
+// for pointer. Those are exactly the values a search over the waypoints themselves would read, so
+// when they all agree the results agree too, field for field. When one does not, the copy is read
+// again from the waypoints and the search runs again; nothing stale is ever written.
+
+#include "engine/core/Array.h"
+#include "engine/core/Vector.h"
+
+#include <vector>
+
+class APathWaypoint;
+class USceneComponent;
+class UWorld;
+
+/// The principals' shared copy of the waypoint graph, and the search that runs on it. Game thread only.
+class FPathSearchGraph
+{
+public:
+    /// The copy every principal's search uses.
+    static FPathSearchGraph& Get();
+
+    /// The principal's search from Start toward the place GoalLocation (see AStar): empties
+    /// OutChecked and fills it with the waypoints discovered, in order; writes the DistFromSource and
+    /// PathPredecessor of those waypoints. True when a link to a waypoint at GoalLocation was examined.
+    bool Search(APathWaypoint* Start, const FVector& GoalLocation, TArray<APathWaypoint*>& OutChecked);
+
+    /// Times the copy was read from the waypoints (whole or in part), since the program started.
+    int64 GetReadCount() const { return ReadCount; }
+    /// Forgets the copy; the next search reads the graph again.
+    void Reset();
+
+private:
+    static constexpr int32 NoNode = -1;
+
+    /// What the search keeps per waypoint, side by side so that one look reads it all.
+    struct FNode
+    {
+        FVector Location;
+        /// This search's distance to the goal, measured when it discovered the waypoint. [cm]
+        float GoalDistance = 0.0f;
+        /// This search's DistFromSource. [cm]
+        float Dist = 0.0f;
+        /// This search's PathPredecessor, as an index; NoNode when the search leaves it alone.
+        int32 Predecessor = NoNode;
+        /// The search that discovered the waypoint last (SearchStamp).
+        uint32 Stamp = 0;
+        uint32 Unused = 0;
+    };
+
+    /// The index of Waypoint in the copy, or NoNode.
+    int32 Find(const APathWaypoint* Waypoint) const;
+    /// Reads Root and every waypoint its links reach that the copy lacks; returns Root's index.
+    int32 AddReachable(APathWaypoint* Root);
+    int32 AddNode(APathWaypoint* Waypoint);
+    /// The passes, on the copy. Leaves the discoveries in Order; true when the goal's place was seen.
+    bool RunPasses(int32 StartIndex, const FVector& GoalLocation);
+    /// Checks the waypoints against what the passes read (when bCheck) and writes the results into
+    /// them. False, with every waypoint as it was, when one of them no longer matches the copy.
+    bool Publish(bool bCheck);
+    bool Matches(const APathWaypoint* Waypoint, int32 Index, bool bExpanded) const;
+
+    /// The world the copy was read in; a search in another world starts a new copy.
+    const UWorld* World = nullptr;
+    std::vector<APathWaypoint*> Waypoints;
+    std::vector<FNode> Nodes;
+    /// Where each waypoint's root component and link storage were when read: only for reading them
+    /// early, never trusted.
+    std::vector<const USceneComponent*> RootComponents;
+    std::vector<APathWaypoint* const*> LinkStorage;
+    /// Waypoint I's links are entries LinkBegin[I] to LinkBegin[I + 1] - 1 of the two link arrays:
+    /// indices (NoNode for an empty link) for the passes, the pointers themselves for the checks.
+    std::vector<int32> LinkBegin;
+    std::vector<int32> LinkTargets;
+    std::vector<const APathWaypoint*> LinkPointers;
+
+    /// The current search's discoveries, in order, and how many of them it expanded.
+    std::vector<int32> Order;
+    int32 ExpandedCount = 0;
+    uint32 SearchStamp = 0;
+
+    /// The waypoints' fields as they were before Publish wrote them, to put back on a mismatch.
+    struct FSaved
+    {
+        float Dist;
+        APathWaypoint* Predecessor;
+    };
+    std::vector<FSaved> Saved;
+
+    int64 ReadCount = 0;
+};
