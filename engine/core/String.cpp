@@ -1,6 +1,7 @@
 #include "engine/core/String.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <ostream>
@@ -21,8 +22,57 @@ bool IsPlainFixedFormat(const char* Format)
     return true;
 }
 
-/// The C library's general formatter is most of the cost of those messages; std::to_chars gives the
-/// same characters as "%f" (correctly rounded to six decimals, "inf" and "nan" alike) several times
+/// "%f" of a value that a float holds, below 9e9: false for any other, left to the general formatter.
+/// A float's significand (24 bits) times 10^6 (15625 * 2^6, 14 bits) takes at most 38 bits, so the
+/// value in millionths is exact in a double, and rounding it to a whole number (to nearest, ties to
+/// even) rounds as the C library's "%f" does: the same characters, for a few multiplications.
+bool AppendFixedOfFloat(double Value, std::string& Out)
+{
+    // Fails for NaN too.
+    if (static_cast<double>(static_cast<float>(Value)) != Value)
+    {
+        return false;
+    }
+    const bool bNegative = std::signbit(Value);
+    const double Millionths = (bNegative ? -Value : Value) * 1e6;
+    // Whole numbers of millionths up to 2^53 are exact; infinity fails here.
+    if (!(Millionths < 9e15))
+    {
+        return false;
+    }
+    uint64 Rounded = static_cast<uint64>(Millionths);
+    const double Rest = Millionths - static_cast<double>(Rounded);
+    if (Rest > 0.5 || (Rest == 0.5 && (Rounded & 1) != 0))
+    {
+        ++Rounded;
+    }
+    char Digits[24];
+    char* const End = Digits + sizeof(Digits);
+    char* First = End;
+    uint64 Decimals = Rounded % 1000000;
+    for (int32 Place = 0; Place < 6; ++Place)
+    {
+        *--First = static_cast<char>('0' + Decimals % 10);
+        Decimals /= 10;
+    }
+    *--First = '.';
+    uint64 Whole = Rounded / 1000000;
+    do
+    {
+        *--First = static_cast<char>('0' + Whole % 10);
+        Whole /= 10;
+    } while (Whole != 0);
+    if (bNegative)
+    {
+        *--First = '-';
+    }
+    Out.append(First, static_cast<size_t>(End - First));
+    return true;
+}
+
+/// The C library's general formatter is most of the cost of those messages; the values the game
+/// formats are floats, which AppendFixedOfFloat writes, and std::to_chars gives the same characters
+/// as "%f" for the rest (correctly rounded to six decimals, "inf" and "nan" alike) several times
 /// faster. False when a value does not fit the buffer, for the general path to handle.
 bool FormatPlainFixed(const char* Format, va_list Args, std::string& Out)
 {
@@ -41,6 +91,10 @@ bool FormatPlainFixed(const char* Format, va_list Args, std::string& Out)
             continue;
         }
         const double Value = va_arg(Args, double);
+        if (AppendFixedOfFloat(Value, Out))
+        {
+            continue;
+        }
 #if defined(__cpp_lib_to_chars)
         const auto Result =
             std::to_chars(Digits, Digits + sizeof(Digits), Value, std::chars_format::fixed, 6);

@@ -100,6 +100,27 @@ TEST(CoreTypes, PrintfOfPlainFixedFormatsMatchesTheCLibrary)
         std::memcpy(&Bits, &Seed, sizeof(Bits));
         Values.push_back(static_cast<double>(Bits));
         Values.push_back(static_cast<double>(static_cast<int32>(Seed % 2000000u) - 1000000) / 1024.0);
+        // Floats where the game's values lie, each side of the largest whole part written without the
+        // C library, and doubles that no float holds.
+        Values.push_back(static_cast<double>(static_cast<float>(static_cast<int32>(Seed) / 65536.0)));
+        Values.push_back(static_cast<double>(static_cast<float>(static_cast<int32>(Seed) / 1e9)));
+        Values.push_back(static_cast<double>(static_cast<float>(8.9e9 + (Seed % 2000000u) * 1e3)));
+        Values.push_back(static_cast<int32>(Seed) / 3e7);
+    }
+    // Halfway between two millionths: to even, as printf.
+    for (const int32 Odd : {1, 3, 5, 7, 9, 1001, 99999, 16777215})
+    {
+        for (const double Scale : {0x1p-7, 0x1p-8, 0x1p-10, 0x1p-20})
+        {
+            Values.push_back(Odd * Scale);
+            Values.push_back(-Odd * Scale);
+        }
+    }
+    for (const float Edge : {9e9f, 8.99999949e9f, 9.00000051e9f, 1.17549435e-38f, 0.0000005f, 0.0000015f})
+    {
+        Values.push_back(Edge);
+        Values.push_back(std::nextafter(Edge, 0.0f));
+        Values.push_back(std::nextafter(Edge, 3e38f));
     }
     for (double Value : Values)
     {
