@@ -198,10 +198,31 @@ std::string_view FPlayObserver::PosterName(const AActor* Poster)
     {
         return LastPosterName;
     }
+    // The one expected next, or the one after it when an actor posted nothing this frame.
+    for (size_t Ahead = PosterCursor; Ahead < PosterOrder.size() && Ahead < PosterCursor + 2; ++Ahead)
+    {
+        if (PosterOrder[Ahead].Poster == Poster)
+        {
+            PosterCursor = Ahead + 1;
+            LastPoster = Poster;
+            LastPosterName = PosterOrder[Ahead].Name;
+            bLastPosterKnown = true;
+            return LastPosterName;
+        }
+    }
     const auto It = Names.find(Poster);
     LastPoster = Poster;
     LastPosterName = It != Names.end() ? std::string_view(It->second) : std::string_view();
     bLastPosterKnown = true;
+    if (PosterCursor < PosterOrder.size())
+    {
+        PosterOrder[PosterCursor] = {Poster, LastPosterName};
+    }
+    else
+    {
+        PosterOrder.push_back({Poster, LastPosterName});
+    }
+    ++PosterCursor;
     return LastPosterName;
 }
 
@@ -237,6 +258,8 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
 {
     Names[&Actor] = Name;
     bLastPosterKnown = false;
+    PosterOrder.clear();
+    PosterCursor = 0;
     UsedNames.insert(Name);
     if (!IsTraced(Actor))
     {
@@ -349,6 +372,7 @@ void FPlayObserver::OnActorDestroyed(AActor& Actor, EDestroyCause Cause)
 void FPlayObserver::BeginFrame(int64 Frame, float FrameStartSeconds)
 {
     CurrentFrame = Frame;
+    PosterCursor = 0;
     if (Trace)
     {
         Trace->SetFrame(Frame, FrameStartSeconds);

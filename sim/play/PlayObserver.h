@@ -114,6 +114,16 @@ private:
     const AActor* LastPoster = nullptr;
     std::string_view LastPosterName;
     bool bLastPosterKnown = false;
+    /// The posters of a frame in the order they posted, with their names: the actors tick in the same
+    /// order frame after frame, so the next poster is most often the one after the cursor. Cleared
+    /// whenever a name is given.
+    struct FPoster
+    {
+        const AActor* Poster;
+        std::string_view Name;
+    };
+    std::vector<FPoster> PosterOrder;
+    size_t PosterCursor = 0;
     std::set<std::string> UsedNames;
     std::map<std::string, int32> NameCounters;
 
