@@ -263,6 +263,17 @@ bool FAtomicFileWriter::WriteAll(std::string_view Bytes)
     return true;
 }
 
+void FAtomicFileWriter::StartWriteBack()
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (IsOpen() && !bInPlace)
+    {
+        // Best effort: Commit's fsync makes it durable either way.
+        (void)sync_file_range(Descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+}
+
 bool FAtomicFileWriter::Commit(std::string& OutError)
 {
     if (!IsOpen())

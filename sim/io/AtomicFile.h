@@ -56,6 +56,9 @@ public:
     /// Writes what is buffered to the temporary file, so that what was written so far can be read
     /// there (the page's download of a run still going on). False once a write has failed.
     bool FlushPending() { return WriteError.empty() && Flush(); }
+    /// Starts the disk writes of what reached the temporary file, without waiting for them (Linux;
+    /// elsewhere nothing), so that Commit's flush to disk has less left to wait for.
+    void StartWriteBack();
     const std::string& GetTemporaryPath() const { return TemporaryPath; }
 
 private:

@@ -120,6 +120,49 @@ FJsonLine& FJsonLine::EndObject()
     return *this;
 }
 
+namespace
+{
+/// The bytes a JSON string cannot hold as they are: control characters, the quote and the backslash.
+struct FEscapedBytes
+{
+    bool bEscaped[256] = {};
+    constexpr FEscapedBytes()
+    {
+        for (int Byte = 0; Byte < 0x20; ++Byte)
+        {
+            bEscaped[Byte] = true;
+        }
+        bEscaped[static_cast<unsigned char>('"')] = true;
+        bEscaped[static_cast<unsigned char>('\\')] = true;
+    }
+};
+constexpr FEscapedBytes EscapedBytes;
+
+void AppendEscape(std::string& Out, char C)
+{
+    switch (C)
+    {
+    case '"':
+        Out += "\\\"";
+        break;
+    case '\\':
+        Out += "\\\\";
+        break;
+    case '\n':
+        Out += "\\n";
+        break;
+    case '\r':
+        Out += "\\r";
+        break;
+    case '\t':
+        Out += "\\t";
+        break;
+    default:
+        fmt::format_to(std::back_inserter(Out), "\\u{:04x}", static_cast<unsigned>(C));
+    }
+}
+} // namespace
+
 void AppendJsonString(std::string& Out, std::string_view Value)
 {
     Out += '"';
@@ -127,33 +170,13 @@ void AppendJsonString(std::string& Out, std::string_view Value)
     size_t Plain = 0;
     for (size_t Index = 0; Index < Value.size(); ++Index)
     {
-        const char C = Value[Index];
-        if (C != '"' && C != '\\' && static_cast<unsigned char>(C) >= 0x20)
+        if (!EscapedBytes.bEscaped[static_cast<unsigned char>(Value[Index])])
         {
             continue;
         }
         Out.append(Value.data() + Plain, Index - Plain);
         Plain = Index + 1;
-        switch (C)
-        {
-        case '"':
-            Out += "\\\"";
-            break;
-        case '\\':
-            Out += "\\\\";
-            break;
-        case '\n':
-            Out += "\\n";
-            break;
-        case '\r':
-            Out += "\\r";
-            break;
-        case '\t':
-            Out += "\\t";
-            break;
-        default:
-            fmt::format_to(std::back_inserter(Out), "\\u{:04x}", static_cast<unsigned>(C));
-        }
+        AppendEscape(Out, Value[Index]);
     }
     Out.append(Value.data() + Plain, Value.size() - Plain);
     Out += '"';

@@ -1,6 +1,5 @@
 #include "sim/play/TraceWriter.h"
 
-#include "engine/core/BitCast.h"
 #include "engine/runtime/Engine.h"
 #include "sim/io/ReadFile.h"
 
@@ -10,18 +9,55 @@
 
 namespace
 {
-/// Bytes of lines gathered before they go to the file.
-constexpr size_t LinesFlushSize = 1 << 20;
+/// Bytes of records gathered before they are handed over to be written: few hand-overs, bounded memory.
+constexpr size_t HandOverSize = 1 << 20;
 } // namespace
+
+FTraceWriter::~FTraceWriter() = default;
 
 bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
 {
-    return File.Open(Path, OutError);
+    Records.clear();
+    DrainToFile();
+    if (!File.Open(Path, OutError))
+    {
+        return false;
+    }
+    if (!Worker)
+    {
+        Worker = std::make_unique<FBufferWorker>(
+            [this](std::string& Batch)
+            {
+                LineMaker.MakeLines(Batch, Lines);
+                File.Write(Lines);
+                Lines.clear();
+                // The disk takes the trace as the play goes on, not all at the end.
+                File.StartWriteBack();
+            });
+    }
+    return true;
+}
+
+void FTraceWriter::DrainToFile()
+{
+    if (!Worker)
+    {
+        return;
+    }
+    Worker->HandOver(Records);
+    Worker->Finish();
+}
+
+void FTraceWriter::Discard()
+{
+    Records.clear();
+    DrainToFile();
+    File.Discard();
 }
 
 bool FTraceWriter::ReadSoFar(std::string& OutText, std::string& OutError)
 {
-    FlushLines();
+    DrainToFile();
     if (!File.FlushPending())
     {
         OutError = "the trace could not be written";
@@ -34,36 +70,24 @@ void FTraceWriter::SetFrame(int64 InFrame, float InFrameStartSeconds)
 {
     Frame = InFrame;
     FrameStartSeconds = InFrameStartSeconds;
-    FramePrefix.assign("{\"frame\":");
-    AppendJsonInteger(FramePrefix, Frame);
-    FramePrefix.append(",\"t\":");
-    // A time that is not finite refuses every event of the frame (BeginEvent's line says so).
-    AppendJsonNumber(FramePrefix, FMath::IsFinite(FrameStartSeconds) ? FrameStartSeconds : 0.0f);
-    FramePrefix.append(",\"type\":\"");
+    // A time that is not finite refuses every event of the frame: none is made from this record.
+    TraceRecords::AppendFrame(Records, Frame, FMath::IsFinite(FrameStartSeconds) ? FrameStartSeconds : 0.0f);
 }
 
-void FTraceWriter::Emit(std::string_view Text)
+void FTraceWriter::Recorded()
 {
     if (Target)
     {
-        Target->write(Text.data(), static_cast<std::streamsize>(Text.size()));
+        LineMaker.MakeLines(Records, Lines);
+        Records.clear();
+        Target->write(Lines.data(), static_cast<std::streamsize>(Lines.size()));
+        Lines.clear();
         return;
     }
-    Lines.append(Text);
-    if (Lines.size() >= LinesFlushSize)
+    if (Records.size() >= HandOverSize && Worker)
     {
-        FlushLines();
+        Worker->HandOver(Records);
     }
-}
-
-void FTraceWriter::FlushLines()
-{
-    if (Lines.empty())
-    {
-        return;
-    }
-    File.Write(Lines);
-    Lines.clear();
 }
 
 FJsonLine& FTraceWriter::BeginEvent(std::string_view Type)
@@ -87,7 +111,8 @@ void FTraceWriter::EndEvent(std::string_view Type, std::string_view Actor)
         }
         return;
     }
-    Emit(Line.Text());
+    TraceRecords::AppendLine(Records, Line.Text());
+    Recorded();
 }
 
 FJsonLine& FTraceWriter::BeginHeader()
@@ -100,39 +125,6 @@ void FTraceWriter::EndHeader()
     EndEvent("header", "");
 }
 
-const std::string& FTraceWriter::MessageTail(const FOnScreenMessage& Message)
-{
-    const FColor& C = Message.DisplayColor;
-    const uint32 Color = (uint32(C.R) << 24) | (uint32(C.G) << 16) | (uint32(C.B) << 8) | uint32(C.A);
-    const uint32 SecondsBits = BitCast<uint32>(Message.TimeToDisplay);
-    for (int32 Index = 0; Index < MessageTailsKept; ++Index)
-    {
-        const FMessageTail& Kept = MessageTails[Index];
-        if (Kept.Key == Message.Key && Kept.SecondsBits == SecondsBits && Kept.Color == Color)
-        {
-            return Kept.Text;
-        }
-    }
-    FMessageTail& Tail = MessageTails[NextMessageTail];
-    NextMessageTail = (NextMessageTail + 1) % MessageTailCount;
-    MessageTailsKept = MessageTailsKept < MessageTailCount ? MessageTailsKept + 1 : MessageTailCount;
-    Tail.Key = Message.Key;
-    Tail.SecondsBits = SecondsBits;
-    Tail.Color = Color;
-    Tail.Text.assign(",\"key\":");
-    AppendJsonInteger(Tail.Text, Message.Key);
-    Tail.Text.append(",\"seconds\":");
-    AppendJsonNumber(Tail.Text, Message.TimeToDisplay);
-    Tail.Text.append(",\"color\":[");
-    for (const uint8 Channel : {C.R, C.G, C.B, C.A})
-    {
-        AppendJsonInteger(Tail.Text, Channel);
-        Tail.Text.push_back(',');
-    }
-    Tail.Text.back() = ']';
-    return Tail.Text;
-}
-
 void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Message, int64 Slot)
 {
     if (!FMath::IsFinite(FrameStartSeconds) || !FMath::IsFinite(Message.TimeToDisplay))
@@ -143,40 +135,10 @@ void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Messa
         EndEvent("message", Actor);
         return;
     }
-    // The trace's most frequent line, several per principal and frame: built from pieces kept whole.
-    std::string& Out = Target ? StreamLine : Lines;
-    if (Target)
-    {
-        StreamLine.clear();
-    }
-    Out.append(FramePrefix);
-    Out.append("message\",\"actor\":");
-    if (Actor.empty())
-    {
-        Out.append("null");
-    }
-    else
-    {
-        AppendJsonString(Out, Actor);
-    }
-    Out.append(",\"text\":");
-    AppendJsonString(Out, Message.Text.View());
-    Out.append(MessageTail(Message));
-    if (Slot >= 0)
-    {
-        Out.append(",\"slot\":");
-        AppendJsonInteger(Out, Slot);
-    }
-    Out.append("}\n");
-    if (Target)
-    {
-        Target->write(StreamLine.data(), static_cast<std::streamsize>(StreamLine.size()));
-        return;
-    }
-    if (Lines.size() >= LinesFlushSize)
-    {
-        FlushLines();
-    }
+    // The trace's most frequent event, several per principal and frame: kept as its parts, made into
+    // its line where the file is written.
+    TraceRecords::AppendMessage(Records, Actor, Message, Slot);
+    Recorded();
 }
 
 void FTraceWriter::Posted(std::string_view Actor, int64 Count)
@@ -257,6 +219,7 @@ bool FTraceWriter::Commit(std::string& OutError)
     }
     if (Target)
     {
+        Records.clear();
         if (!Target->flush())
         {
             OutError = "cannot write to standard output";
@@ -264,6 +227,6 @@ bool FTraceWriter::Commit(std::string& OutError)
         }
         return true;
     }
-    FlushLines();
+    DrainToFile();
     return File.Commit(OutError);
 }

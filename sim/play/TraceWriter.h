@@ -3,13 +3,17 @@
 // The play trace: JSON Lines, one event per line, each with "frame" (0 for begin-play, 1 for the
 // first tick), "t" (game seconds at the start of that frame) and "type". Events are written as they
 // happen and become visible at the target only on Commit; on a stream (standard output) they go out
-// as they are written.
+// as they are written. Into a file, the lines are made and written on a thread beside the play (see
+// FBufferWorker): the play only records each event.
 
+#include "sim/play/BufferWorker.h"
 #include "sim/play/JsonLine.h"
+#include "sim/play/TraceRecords.h"
 
 #include "sim/io/AtomicFile.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,6 +26,7 @@ public:
     bool Open(const std::string& Path, std::string& OutError);
     /// Writes to Stream instead of a file; Commit then flushes it.
     void OpenStream(std::ostream& Stream) { Target = &Stream; }
+    ~FTraceWriter();
     bool IsOpen() const { return Target || File.IsOpen(); }
 
     /// The frame that events written from now on belong to.
@@ -56,11 +61,7 @@ public:
     /// when an event held a number that is not finite (see GetRefusedEvent).
     bool Commit(std::string& OutError);
     /// Leaves the target as it was; what already went to a stream stays there.
-    void Discard()
-    {
-        Lines.clear();
-        File.Discard();
-    }
+    void Discard();
 
     /// Every event written so far, as the file will hold it; false with the reason when it cannot be
     /// read back.
@@ -73,36 +74,23 @@ public:
 private:
     FJsonLine& BeginEvent(std::string_view Type);
     void EndEvent(std::string_view Type, std::string_view Actor);
-    /// A finished line: to the stream at once, or among the lines buffered for the file.
-    void Emit(std::string_view Text);
-    /// Hands the buffered lines to the file.
-    void FlushLines();
-    /// What follows the text of a message: its key, seconds and colour, as written.
-    const std::string& MessageTail(const FOnScreenMessage& Message);
+    /// After each event: a stream has its line at once, the file's worker a batch of records now and then.
+    void Recorded();
+    /// Every event recorded is written to the file (not yet committed); the file is the caller's again.
+    void DrainToFile();
 
     FAtomicFileWriter File;
     std::ostream* Target = nullptr;
     FJsonLine Line;
-    /// Lines not yet handed to the file: a few large writes instead of one per line.
+    /// Events not yet handed over to be written.
+    std::string Records;
+    /// Lines made from records, on their way to the file or the stream.
     std::string Lines;
-    /// A message line being built for the stream.
-    std::string StreamLine;
+    FTraceLineMaker LineMaker;
     int64 Frame = 0;
     float FrameStartSeconds = 0.0f;
-    /// The frame's opening, as every event writes it: {"frame":F,"t":T,"type":"
-    std::string FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
-    /// The last few message tails: the per-frame messages take turns with two or three of them.
-    struct FMessageTail
-    {
-        int32 Key = 0;
-        uint32 SecondsBits = 0;
-        uint32 Color = 0;
-        std::string Text;
-    };
-    static constexpr int32 MessageTailCount = 4;
-    FMessageTail MessageTails[MessageTailCount];
-    int32 MessageTailsKept = 0;
-    int32 NextMessageTail = 0;
     std::string PropertyActor;
     std::string RefusedEvent;
+    /// Makes and writes the file's lines; last, so that it ends before what it uses.
+    std::unique_ptr<FBufferWorker> Worker;
 };

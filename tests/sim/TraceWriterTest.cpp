@@ -241,4 +241,53 @@ TEST(TraceWriter, RefusesAMessageWhoseSecondsOrFrameTimeAreNotFinite)
         EXPECT_EQ(Dir.List(), std::vector<std::string>{});
     }
 }
+TEST(TraceWriter, AFileHoldsWhatAStreamIsWrittenAsItGoesOverManyBatches)
+{
+    // Megabytes of events, in every kind, the file's made and written beside the writer in batches, the
+    // stream's at once: the same bytes in the same order.
+    FTempDir Dir;
+    const std::string Path = Dir.File("trace.jsonl");
+    FTraceWriter ToFile;
+    std::ostringstream Stream;
+    FTraceWriter ToStream;
+    ToStream.OpenStream(Stream);
+    std::string Error;
+    ASSERT_TRUE(ToFile.Open(Path, Error)) << Error;
+    for (FTraceWriter* Trace : {&ToFile, &ToStream})
+    {
+        Trace->SetFrame(0, 0.0f);
+        Trace->BeginHeader().Key("level").String(std::string(3000000, 'h'));
+        Trace->EndHeader();
+        for (int64 Frame = 1; Frame <= 3000; ++Frame)
+        {
+            Trace->SetFrame(Frame, static_cast<float>(Frame - 1) / 60.0f);
+            for (int32 Principal = 0; Principal < 20; ++Principal)
+            {
+                const std::string Name = "P" + std::to_string(Principal);
+                Trace->Message(Name, {-1, 0.0f, FColor::Red, "In Wander State", 0.0f});
+                Trace->Message(Name,
+                               {-1, 0.0f, FColor::Black,
+                                FString::Printf("%f, 1.000000, 0.000000", Frame * 0.001f), 0.0f},
+                               Principal % 3 == 0 ? Principal : -1);
+            }
+            if (Frame % 15 == 0)
+            {
+                Trace->Sample("P1", {1.0f * Frame, 2.0f, 3.0f}, {4.0f, 0.0f, 0.0f}, -90.5f);
+                Trace->State("P1", "Wander", "Chase");
+                Trace->BeginProperty("P1", "SeesPlayer").Bool(Frame % 2 == 0);
+                Trace->EndProperty();
+            }
+        }
+    }
+    ASSERT_TRUE(ToFile.Commit(Error)) << Error;
+    ASSERT_TRUE(ToStream.Commit(Error)) << Error;
+    const std::string Written = ReadText(Path);
+    EXPECT_GT(Written.size(), 10u << 20);
+    EXPECT_TRUE(Written == Stream.str()) << "the file differs from the stream";
+    const size_t LastFrame = Written.rfind("{\"frame\":3000,");
+    ASSERT_NE(LastFrame, std::string::npos);
+    EXPECT_NE(Written.find("\"type\":\"property\",\"actor\":\"P1\",\"name\":\"SeesPlayer\",\"value\":true}\n",
+                           LastFrame),
+              std::string::npos);
+}
 } // namespace
