@@ -24,15 +24,16 @@
 #include "game/principal/PathWaypoint.h"
 #include "game/principal/PrincipalCharacter.h"
 
-#include <algorithm>
-#include <cstring>
+#include <bit>
 
 namespace
 {
 /// Added to the pass base per entry expanded. [cm]
 constexpr float StepCost = 800.0f;
-/// How many waypoints ahead the checks ask for the memory they will read.
-constexpr int32 ReadAhead = 12;
+/// How many waypoints ahead the checks ask for the memory they will read, and from how many waypoints
+/// on: a smaller graph stays in the caches from one search to the next.
+constexpr size_t ReadAhead = 12;
+constexpr size_t ReadAheadFrom = 4096;
 
 /// Asks for the cache line at Address; never faults, whatever Address is.
 inline void ReadSoon(const void* Address)
@@ -46,7 +47,9 @@ inline void ReadSoon(const void* Address)
 
 bool SameBits(const FVector& A, const FVector& B)
 {
-    return std::memcmp(&A, &B, sizeof(FVector)) == 0;
+    return std::bit_cast<uint32>(A.X) == std::bit_cast<uint32>(B.X) &&
+           std::bit_cast<uint32>(A.Y) == std::bit_cast<uint32>(B.Y) &&
+           std::bit_cast<uint32>(A.Z) == std::bit_cast<uint32>(B.Z);
 }
 } // namespace
 
@@ -98,7 +101,7 @@ bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
         StartIndex = AddReachable(Start);
     }
     bool bReachedGoal = RunPasses(StartIndex, GoalLocation);
-    if (!Publish(true))
+    if (!Publish(true, OutChecked))
     {
         // Something the search read has changed since the copy was made: read the graph again, from
         // this search's start. Nothing can change between that and the search that follows.
@@ -106,12 +109,7 @@ bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
         World = Start->GetWorld();
         StartIndex = AddReachable(Start);
         bReachedGoal = RunPasses(StartIndex, GoalLocation);
-        Publish(false);
-    }
-    OutChecked.Reserve(static_cast<int32>(Order.size()));
-    for (const int32 Index : Order)
-    {
-        OutChecked.Add(Waypoints[static_cast<size_t>(Index)]);
+        Publish(false, OutChecked);
     }
     return bReachedGoal;
 }
@@ -246,7 +244,7 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
     return true;
 }
 
-bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index, bool bExpanded) const
+inline bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index, bool bExpanded) const
 {
     const auto At = static_cast<size_t>(Index);
     // The waypoint's own word that it is this entry: no other entry can then stand for it too.
@@ -259,15 +257,29 @@ bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index, bool 
         return true;
     }
     const auto Begin = static_cast<size_t>(LinkBegin[At]);
-    const auto End = static_cast<size_t>(LinkBegin[At + 1]);
+    const auto Count = static_cast<size_t>(LinkBegin[At + 1]) - Begin;
     const TArray<APathWaypoint*>& Links = Waypoint->NearbyNodes;
-    return static_cast<size_t>(Links.Num()) == End - Begin &&
-           std::equal(Links.begin(), Links.end(), LinkPointers.begin() + static_cast<std::ptrdiff_t>(Begin));
+    if (static_cast<size_t>(Links.Num()) != Count)
+    {
+        return false;
+    }
+    const APathWaypoint* const* Held = Links.GetData();
+    const APathWaypoint* const* Read = LinkPointers.data() + Begin;
+    for (size_t Link = 0; Link < Count; ++Link)
+    {
+        if (Held[Link] != Read[Link])
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
-bool FPathSearchGraph::Publish(bool bCheck)
+bool FPathSearchGraph::Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked)
 {
     const size_t Count = Order.size();
+    OutChecked.Reserve(static_cast<int32>(Count));
+    const size_t ReadAheadUntil = Count >= ReadAheadFrom ? Count - ReadAhead : 0;
     if (bCheck)
     {
         Saved.resize(Count);
@@ -276,7 +288,7 @@ bool FPathSearchGraph::Publish(bool bCheck)
     // the checks read no waypoint that a search over the waypoints themselves would not read.
     for (size_t I = 0; I < Count; ++I)
     {
-        if (I + ReadAhead < Count)
+        if (I < ReadAheadUntil)
         {
             const auto Ahead = static_cast<size_t>(Order[I + ReadAhead]);
             const APathWaypoint* Later = Waypoints[Ahead];
@@ -302,10 +314,12 @@ bool FPathSearchGraph::Publish(bool bCheck)
                     Written->DistFromSource = Saved[Back].Dist;
                     Written->PathPredecessor = Saved[Back].Predecessor;
                 }
+                OutChecked.Reset();
                 return false;
             }
             Saved[I] = {Waypoint->DistFromSource, Waypoint->PathPredecessor};
         }
+        OutChecked.Add(Waypoint);
         const FNode& Node = Nodes[Index];
         Waypoint->DistFromSource = Node.Dist;
         if (Node.Predecessor != NoNode)

@@ -66,9 +66,10 @@ private:
     int32 AddNode(APathWaypoint* Waypoint);
     /// The passes, on the copy. Leaves the discoveries in Order; true when the goal's place was seen.
     bool RunPasses(int32 StartIndex, const FVector& GoalLocation);
-    /// Checks the waypoints against what the passes read (when bCheck) and writes the results into
-    /// them. False, with every waypoint as it was, when one of them no longer matches the copy.
-    bool Publish(bool bCheck);
+    /// Checks the waypoints against what the passes read (when bCheck), writes the results into them
+    /// and lists them in OutChecked. False, with every waypoint as it was and OutChecked empty, when
+    /// one of them no longer matches the copy.
+    bool Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked);
     bool Matches(const APathWaypoint* Waypoint, int32 Index, bool bExpanded) const;
 
     /// The world the copy was read in; a search in another world starts a new copy.
