@@ -70,7 +70,17 @@ void UFunction::Link()
     ParmsSize = (Offset + ParmsAlignment - 1) / ParmsAlignment * ParmsAlignment;
 }
 
-bool UClass::IsChildOf(const UClass* SomeBase) const
+void UClass::TakeSuperChain()
+{
+    SuperChain.clear();
+    for (const UClass* Class = this; Class; Class = Class->SuperClass)
+    {
+        SuperChain.push_back(Class);
+    }
+    std::reverse(SuperChain.begin(), SuperChain.end());
+}
+
+bool UClass::IsChildOfByWalk(const UClass* SomeBase) const
 {
     for (const UClass* Class = this; Class; Class = Class->SuperClass)
     {
@@ -208,6 +218,7 @@ UClass* CreateNativeClass(const FNativeClassParams& Params)
     auto* Class = new UClass(FObjectInitializer(nullptr, Package, Params.RegisteredName, RF_Public));
     Class->CppName = Params.CppName;
     Class->SuperClass = Super;
+    Class->TakeSuperChain();
     Class->ClassConstructor = Params.Constructor;
     Class->PropertiesSize = Params.Size;
     Class->ClassFlags = CLASS_Native | Params.Flags | (Super ? (Super->ClassFlags & CLASS_Inherit) : 0);
@@ -223,6 +234,7 @@ UClass* CreateContentClass(UPackage* Package, const FName& Name, UClass* Parent)
     auto* Class = new UClass(FObjectInitializer(nullptr, Package, Name, RF_Public));
     Class->CppName = Name;
     Class->SuperClass = Parent;
+    Class->TakeSuperChain();
     Class->ClassConstructor = Parent->ClassConstructor;
     Class->PropertiesSize = Parent->PropertiesSize;
     Class->ClassFlags = CLASS_CompiledFromBlueprint | (Parent->ClassFlags & CLASS_Inherit);

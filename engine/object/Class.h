@@ -76,7 +76,17 @@ class UClass : public UObject
     explicit UClass(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInitializer) {}
 
     UClass* GetSuperClass() const { return SuperClass; }
-    bool IsChildOf(const UClass* SomeBase) const;
+    /// Whether this class is SomeBase or derives from it: one look into the chain of supers taken when
+    /// the class was made, or a walk up SuperClass for a class made otherwise.
+    bool IsChildOf(const UClass* SomeBase) const
+    {
+        const size_t BaseDepth = SomeBase ? SomeBase->SuperChain.size() : 0;
+        if (BaseDepth == 0 || SuperChain.empty())
+        {
+            return IsChildOfByWalk(SomeBase);
+        }
+        return BaseDepth <= SuperChain.size() && SuperChain[BaseDepth - 1] == SomeBase;
+    }
     bool HasAnyClassFlags(uint32 Flags) const { return (ClassFlags & Flags) != 0; }
     bool IsNative() const { return HasAnyClassFlags(CLASS_Native); }
     /// The nearest native class in the chain: itself for native classes.
@@ -122,6 +132,7 @@ class UClass : public UObject
     FClassScript* FindScript() const;
 
     FString CppName;
+    /// Set once, when the class is made: TakeSuperChain records the chain IsChildOf reads.
     UClass* SuperClass = nullptr;
     UClass* ClassWithin = nullptr;
     FName ClassConfigName;
@@ -132,10 +143,17 @@ class UClass : public UObject
     /// The object path of a content class, "/Game/Blueprints/BP_TibbetCharacter.BP_TibbetCharacter_C".
     FString GetObjectPath() const { return GetPathName(); }
 
+    /// Records the chain of supers IsChildOf looks into; the class makers call it once SuperClass is set.
+    void TakeSuperChain();
+
 protected:
     UClass* GetIntrinsicClass() const override { return StaticClass(); }
 
 private:
+    bool IsChildOfByWalk(const UClass* SomeBase) const;
+
+    /// The root class first, this class last; empty until TakeSuperChain.
+    std::vector<const UClass*> SuperChain;
     std::vector<std::unique_ptr<FProperty>> Properties;
     std::vector<UFunction*> Functions;
     std::vector<FNativeFunctionLookup> NativeFunctionLookupTable;

@@ -115,9 +115,16 @@ private:
     double LifeSpanEndSeconds = 0.0;
     /// The last frame the world ticked this actor on, so that no actor ticks twice in one frame.
     int64 LastTickedFrame = 0;
-    /// Whether any component ticks, as of the inner objects' version below: most actors of a level
-    /// (waypoints, walls) have none, and the world skips them without looking at their components.
-    bool bHasTickingComponents = false;
+    /// A component that ticks, with its place among the inner objects.
+    struct FTickingComponent
+    {
+        UActorComponent* Component;
+        size_t InnerIndex;
+    };
+    /// The components that tick, in creation order, as of the inner objects' version below: most
+    /// actors of a level (waypoints, walls) have none, and the world ticks the others without looking
+    /// at the components that do not tick.
+    std::vector<FTickingComponent> TickingComponents;
     uint32 ScannedInnerObjectsVersion = ~0u;
     /// Order of spawning in the world, which orders the world's frame lists.
     uint64 SpawnSerial = 0;

@@ -172,14 +172,18 @@ bool UWorld::HasTickingComponents(AActor& Actor)
     if (Actor.ScannedInnerObjectsVersion != Actor.GetInnerObjectsVersion())
     {
         Actor.ScannedInnerObjectsVersion = Actor.GetInnerObjectsVersion();
-        Actor.bHasTickingComponents = false;
-        for (UObject* Inner : Actor.GetInnerObjects())
+        Actor.TickingComponents.clear();
+        const std::vector<UObject*>& Inners = Actor.GetInnerObjects();
+        for (size_t I = 0; I < Inners.size(); ++I)
         {
-            auto* Component = Cast<UActorComponent>(Inner);
-            Actor.bHasTickingComponents |= Component && Component->PrimaryComponentTick.bCanEverTick;
+            auto* Component = Cast<UActorComponent>(Inners[I]);
+            if (Component && Component->PrimaryComponentTick.bCanEverTick)
+            {
+                Actor.TickingComponents.push_back({Component, I});
+            }
         }
     }
-    return Actor.bHasTickingComponents;
+    return !Actor.TickingComponents.empty();
 }
 
 void UWorld::Tick(float DeltaSeconds)
@@ -253,8 +257,33 @@ void UWorld::TickActor(AActor& Actor, float DeltaSeconds)
     {
         return;
     }
+    const uint32 Version = Actor.ScannedInnerObjectsVersion;
+    size_t Next = 0;
+    for (size_t K = 0; K < Actor.TickingComponents.size() && !Actor.IsPendingKillPending(); ++K)
+    {
+        if (Actor.GetInnerObjectsVersion() != Version)
+        {
+            // A tick made or removed a component: on from the place after the last one ticked.
+            TickComponentsFrom(Actor, Next, DeltaSeconds);
+            return;
+        }
+        const AActor::FTickingComponent Entry = Actor.TickingComponents[K];
+        if (Entry.Component->PrimaryComponentTick.bCanEverTick && Entry.Component->HasBegunPlay())
+        {
+            Entry.Component->TickComponent(DeltaSeconds);
+        }
+        Next = Entry.InnerIndex + 1;
+    }
+    if (Actor.GetInnerObjectsVersion() != Version)
+    {
+        TickComponentsFrom(Actor, Next, DeltaSeconds);
+    }
+}
+
+void UWorld::TickComponentsFrom(AActor& Actor, size_t First, float DeltaSeconds)
+{
     const std::vector<UObject*>& Inners = Actor.GetInnerObjects();
-    for (size_t I = 0; I < Inners.size() && !Actor.IsPendingKillPending(); ++I)
+    for (size_t I = First; I < Inners.size() && !Actor.IsPendingKillPending(); ++I)
     {
         auto* Component = Cast<UActorComponent>(Inners[I]);
         if (Component && Component->PrimaryComponentTick.bCanEverTick && Component->HasBegunPlay())

@@ -162,8 +162,11 @@ private:
     void AdvanceClock(float DeltaSeconds);
     void EndExpiredLifeSpans();
     void TickActor(AActor& Actor, float DeltaSeconds);
-    /// Whether a component of Actor ticks, as of its inner objects' version; cached on the actor.
+    /// Whether a component of Actor ticks, as of its inner objects' version; the ticking ones are
+    /// listed on the actor. A component's bCanEverTick counts as it stands when it joins the actor.
     static bool HasTickingComponents(AActor& Actor);
+    /// Ticks the components among Actor's inner objects from index First on, as they stand now.
+    static void TickComponentsFrom(AActor& Actor, size_t First, float DeltaSeconds);
     /// Inserts Actor into List, kept in spawn order.
     static void InsertBySpawnOrder(std::vector<AActor*>& List, AActor& Actor);
     void RemovePendingActors();

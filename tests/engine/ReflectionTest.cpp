@@ -160,6 +160,45 @@ TEST(Reflection, ClassesKnowTheirPlaceAndLineage)
     EXPECT_TRUE(ACharacter::StaticClass()->ClassConfigName == "Game");
 }
 
+struct FLineageCase
+{
+    const char* What;
+    const UClass* Class;
+    const UClass* Base;
+    bool bIsChild;
+};
+
+TEST(Reflection, AClassIsAChildOfItselfAndOfEveryClassAboveIt)
+{
+    UPackage* Package = UPackage::FindOrCreate("/Game/Tests/BP_Lineage");
+    UClass* Blueprint = CreateContentClass(Package, "BP_Lineage_C", ATestReflected::StaticClass());
+    UClass* Grandchild = CreateContentClass(Package, "BP_LineageChild_C", Blueprint);
+    // Made without the class makers: no chain of supers is recorded for it.
+    auto* Loose = new UClass(FObjectInitializer(nullptr, Package, "LooseClass", RF_Public));
+    Loose->SuperClass = Grandchild;
+    const FLineageCase Cases[] = {
+        {"itself", Grandchild, Grandchild, true},
+        {"its parent", Grandchild, Blueprint, true},
+        {"a native ancestor", Grandchild, AActor::StaticClass(), true},
+        {"the root", Grandchild, UObject::StaticClass(), true},
+        {"a native class's super", ATestReflected::StaticClass(), AActor::StaticClass(), true},
+        {"a class is no child of its child", Blueprint, Grandchild, false},
+        {"nor of a class of another branch", Grandchild, APawn::StaticClass(), false},
+        {"nor of one as deep as it", APawn::StaticClass(), ATestReflected::StaticClass(), false},
+        {"nor of one deeper", AActor::StaticClass(), Grandchild, false},
+        {"nor of no class", Grandchild, nullptr, false},
+        {"a class without a chain, of its ancestors", Loose, AActor::StaticClass(), true},
+        {"a class without a chain, of itself", Loose, Loose, true},
+        {"a class without a chain, of another branch", Loose, APawn::StaticClass(), false},
+        {"no class is a child of one without a chain", Grandchild, Loose, false},
+    };
+    for (const FLineageCase& Case : Cases)
+    {
+        EXPECT_EQ(Case.Class->IsChildOf(Case.Base), Case.bIsChild) << Case.What;
+    }
+    DestroyObject(Loose);
+}
+
 struct FBadCallCase
 {
     const char* Name;

@@ -103,6 +103,98 @@ TEST_F(WorldTest, ActorsThatNeverTickStayOffTheFrameUntilATickingComponentRegist
     EXPECT_EQ(World->NumActorsOnTickList(), 2);
 }
 
+enum class EPartDeed
+{
+    MakesAPart,
+    DestroysP3,
+    DestroysItsActor,
+};
+
+struct FPartTickCase
+{
+    const char* What;
+    /// Which of P1, P2, P3 acts, on frame 2.
+    int32 Actor;
+    EPartDeed Deed;
+    std::vector<std::string> Frame2;
+    std::vector<std::string> Frame3;
+};
+
+/// P1, P2 and P3 tick in the order they joined the actor; what a part's tick makes or destroys counts
+/// at once, the parts being taken as they stand after it.
+TEST_F(WorldTest, APartMadeOrDestroyedByAPartsTickCountsInTheSameFrame)
+{
+    const FPartTickCase Cases[] = {
+        {"a part made by the first ticks after the others",
+         0,
+         EPartDeed::MakesAPart,
+         {"P1", "P2", "P3", "New"},
+         {"P1", "P2", "P3", "New"}},
+        {"a part made by the last ticks after it",
+         2,
+         EPartDeed::MakesAPart,
+         {"P1", "P2", "P3", "New"},
+         {"P1", "P2", "P3", "New"}},
+        {"a part destroyed before its turn does not tick",
+         0,
+         EPartDeed::DestroysP3,
+         {"P1", "P2"},
+         {"P1", "P2"}},
+        {"after an actor is destroyed its parts stop", 1, EPartDeed::DestroysItsActor, {"P1", "P2"}, {}},
+    };
+    for (const FPartTickCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        auto* Owner = Spawn<ATestTicker>();
+        Owner->bLog = false;
+        std::vector<UTestTickComponent*> Parts;
+        for (const char* Name : {"P1", "P2", "P3"})
+        {
+            auto* Part = NewObject<UTestTickComponent>(Owner, UTestTickComponent::StaticClass(), Name);
+            Part->OnTick = [](UTestTickComponent& Self) { TestLog().push_back(Self.GetName().ToStd()); };
+            Part->RegisterComponent();
+            Parts.push_back(Part);
+        }
+        UTestTickComponent* Later = Parts[2];
+        Parts[size_t(Case.Actor)]->OnTick = [this, &Case, Later](UTestTickComponent& Self)
+        {
+            TestLog().push_back(Self.GetName().ToStd());
+            if (World->GetFrameNumber() != 2)
+            {
+                return;
+            }
+            AActor* Actor = Self.GetOwner();
+            switch (Case.Deed)
+            {
+            case EPartDeed::MakesAPart:
+            {
+                auto* Made = NewObject<UTestTickComponent>(Actor, UTestTickComponent::StaticClass(), "New");
+                Made->OnTick = [](UTestTickComponent& Part) { TestLog().push_back(Part.GetName().ToStd()); };
+                Made->RegisterComponent();
+                break;
+            }
+            case EPartDeed::DestroysP3:
+                DestroyObject(Later);
+                break;
+            case EPartDeed::DestroysItsActor:
+                Actor->Destroy();
+                break;
+            }
+        };
+        World->BeginPlay();
+        Step(1);
+        EXPECT_EQ(TestLog(), Frame({"P1", "P2", "P3"}));
+        for (const auto& Expected : {Case.Frame2, Case.Frame3})
+        {
+            TestLog().clear();
+            Step(1);
+            EXPECT_EQ(TestLog(), Expected);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(WorldTest, FrameNStartsAtNMinusOneStepsWithoutDrift)
 {
     constexpr float StepSeconds = 0.1f;

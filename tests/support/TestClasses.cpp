@@ -59,6 +59,10 @@ void UTestTickComponent::TickComponent(float)
     {
         TestLog().push_back(Owner->GetName().ToStd() + ".Component");
     }
+    if (OnTick)
+    {
+        OnTick(*this);
+    }
 }
 
 IMPLEMENT_CLASS(ATestTicker, "/Script/SkarnetTests", "TestTicker", nullptr, CLASS_None)

@@ -47,12 +47,14 @@ protected:
     bool bSecret = false;
 };
 
-/// Logs "<owner>.Component" on each tick (not for a ticker whose bLog is off).
+/// Logs "<owner>.Component" on each tick (not for a ticker whose bLog is off), then runs OnTick.
 class UTestTickComponent : public UActorComponent
 {
     DECLARE_CLASS(UTestTickComponent, UActorComponent)
     explicit UTestTickComponent(const FObjectInitializer& ObjectInitializer);
     void TickComponent(float DeltaTime) override;
+
+    std::function<void(UTestTickComponent&)> OnTick;
 };
 
 /// Logs "<name>.BeginPlay" and "<name>" on each tick, then runs OnTick.
