@@ -89,9 +89,19 @@ void CheckDocument(const FJsonDocument& Document, std::string_view Text,
 {
     const nlohmann::json& Root = Document.Root();
     FUZZ_CHECK(Document.PlaceCount() == CountValues(Root));
+    // Lookups that start where the last one ended, as a reader's do, in text order and backwards.
+    FJsonLookupHint Forward;
+    FJsonLookupHint Backward;
     for (size_t Index = 0; Index < Document.PlaceCount(); ++Index)
     {
         const FJsonPlace Place = Document.PlaceAt(Index);
+        const FJsonPlace Mirror = Document.PlaceAt(Document.PlaceCount() - 1 - Index);
+        for (const std::string& Asked : {Place.Pointer, Place.Pointer + "/0", Place.Pointer + "/x~1"})
+        {
+            FUZZ_CHECK(Document.PosOrNearest(Asked, Forward) == Document.PosOrNearest(Asked));
+            FUZZ_CHECK(Document.KeyPos(Asked, Forward) == Document.KeyPos(Asked));
+        }
+        FUZZ_CHECK(Document.KeyPos(Mirror.Pointer, Backward) == Document.KeyPos(Mirror.Pointer));
         const nlohmann::json::json_pointer Pointer{std::string(Place.Pointer)};
         FUZZ_CHECK(Root.contains(Pointer));
         const nlohmann::json& Value = Root.at(Pointer);

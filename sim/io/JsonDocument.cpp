@@ -3,6 +3,7 @@
 #include "sim/io/JsonPointer.h"
 #include "sim/io/JsonReader.h"
 
+#include <algorithm>
 #include <charconv>
 
 void AppendJsonPointerToken(std::string& Pointer, std::string_view Token)
@@ -116,6 +117,137 @@ const FJsonDocument::FEntry* FJsonDocument::FindEntry(std::string_view Pointer) 
     return nullptr;
 }
 
+uint32_t FJsonDocument::FindChild(uint32_t Parent, uint32_t After, std::string_view Token) const
+{
+    // Values are listed depth first, so Parent's members follow it, each after the values inside the one
+    // before, and the first entry whose parent comes before Parent is past them all.
+    constexpr uint32_t ScanLength = 64;
+    const uint32_t ScanEnd =
+        static_cast<uint32_t>(std::min<size_t>(Entries.size(), size_t{After} + 1 + ScanLength));
+    for (uint32_t Index = After + 1; Index < ScanEnd; ++Index)
+    {
+        const FEntry& Entry = Entries[Index];
+        if (Entry.Parent == NoParent || Entry.Parent < Parent)
+        {
+            if (After == Parent)
+            {
+                return NoParent;
+            }
+            break;
+        }
+        if (Entry.Parent == Parent && TokenOf(Entry) == Token)
+        {
+            return Index;
+        }
+    }
+    const uint32_t Hash = HashToken(Entries[Parent].Hash, Token);
+    const size_t Mask = Slots.size() - 1;
+    for (size_t Slot = Hash & Mask; Slots[Slot] != 0; Slot = (Slot + 1) & Mask)
+    {
+        const uint32_t Index = Slots[Slot] - 1;
+        if (Entries[Index].Hash == Hash && Entries[Index].Parent == Parent &&
+            TokenOf(Entries[Index]) == Token)
+        {
+            return Index;
+        }
+    }
+    return NoParent;
+}
+
+const FJsonDocument::FEntry* FJsonDocument::FindEntry(std::string_view Pointer, FJsonLookupHint& Hint) const
+{
+    if (Hint.Entry >= Entries.size() || (!Pointer.empty() && Pointer.front() != '/'))
+    {
+        const FEntry* Found = FindEntry(Pointer);
+        if (Found)
+        {
+            Hint.Pointer = Pointer;
+            Hint.Entry = static_cast<uint32_t>(Found - Entries.data());
+        }
+        return Found;
+    }
+    // The longest run of whole tokens both pointers begin with.
+    const std::string_view Last = Hint.Pointer;
+    size_t Same = 0;
+    while (Same < Pointer.size() && Same < Last.size() && Pointer[Same] == Last[Same])
+    {
+        ++Same;
+    }
+    const auto IsEnd = [](std::string_view Text, size_t At) { return At == Text.size() || Text[At] == '/'; };
+    size_t Shared = Same;
+    if (!IsEnd(Pointer, Shared) || !IsEnd(Last, Shared))
+    {
+        Shared = Pointer.rfind('/', Same == 0 ? 0 : Same - 1);
+        Shared = Shared == std::string_view::npos ? 0 : Shared;
+    }
+    // Climb from the hint's entry to the value at the shared tokens, noting the child passed last.
+    uint32_t Current = Hint.Entry;
+    uint32_t After = Current;
+    for (size_t At = Last.size(); At > Shared; --At)
+    {
+        if (Last[At - 1] == '/')
+        {
+            After = Current;
+            Current = Entries[Current].Parent;
+        }
+    }
+    for (size_t At = Shared; At < Pointer.size();)
+    {
+        const size_t Next = std::min(Pointer.find('/', At + 1), Pointer.size());
+        Current = FindChild(Current, After, Pointer.substr(At + 1, Next - At - 1));
+        if (Current == NoParent)
+        {
+            return nullptr;
+        }
+        After = Current;
+        At = Next;
+    }
+    Hint.Pointer = Pointer;
+    Hint.Entry = Current;
+    return &Entries[Current];
+}
+
+FJsonValuePlace FJsonDocument::PlaceOf(const FEntry& Entry)
+{
+    FJsonValuePlace Place{Unpack(Entry.Value.Line, Entry.Value.Column, Entry.Value.Offset), std::nullopt};
+    if (Entry.Key.Line != 0)
+    {
+        Place.Key = Unpack(Entry.Key.Line, Entry.Key.Column, Entry.Key.Offset);
+    }
+    return Place;
+}
+
+std::optional<FJsonValuePlace> FJsonDocument::FindPlace(std::string_view Pointer, FJsonLookupHint& Hint) const
+{
+    const FEntry* Entry = FindEntry(Pointer, Hint);
+    return Entry ? std::optional<FJsonValuePlace>(PlaceOf(*Entry)) : std::nullopt;
+}
+
+FSourcePos FJsonDocument::PosOrNearest(std::string_view Pointer, FJsonLookupHint& Hint) const
+{
+    std::optional<std::string_view> Current = Pointer;
+    while (Current)
+    {
+        if (const FEntry* Entry = FindEntry(*Current, Hint))
+        {
+            return PlaceOf(*Entry).Value;
+        }
+        Current = JsonPointerParent(*Current);
+    }
+    return FSourcePos{};
+}
+
+FSourcePos FJsonDocument::KeyPos(std::string_view Pointer, FJsonLookupHint& Hint) const
+{
+    const FEntry* Entry = FindEntry(Pointer, Hint);
+    if (!Entry)
+    {
+        return PosOrNearest(Pointer, Hint);
+    }
+    const FJsonValuePlace Place = PlaceOf(*Entry);
+    return Place.Key.value_or(Place.Value);
+}
+
 FJsonPlace FJsonDocument::PlaceAt(size_t Index) const
 {
     const FEntry& Entry = Entries.at(Index);
@@ -145,12 +277,7 @@ std::optional<FJsonValuePlace> FJsonDocument::FindPlace(std::string_view Pointer
     {
         return std::nullopt;
     }
-    FJsonValuePlace Place{Unpack(Entry->Value.Line, Entry->Value.Column, Entry->Value.Offset), std::nullopt};
-    if (Entry->Key.Line != 0)
-    {
-        Place.Key = Unpack(Entry->Key.Line, Entry->Key.Column, Entry->Key.Offset);
-    }
-    return Place;
+    return PlaceOf(*Entry);
 }
 
 std::optional<FSourcePos> FJsonDocument::Find(std::string_view Pointer) const

@@ -58,6 +58,18 @@ struct FJsonPlace
     FJsonValuePlace Place;
 };
 
+/// Where a lookup in one document ended, so that the next lookup of a pointer near it (a member of the
+/// same object, the next element of an array, as a reader walking the document in order asks) starts
+/// from there instead of from the root. Used with one document only.
+class FJsonLookupHint
+{
+private:
+    friend class FJsonDocument;
+    std::string Pointer;
+    /// The entry of Pointer; UINT32_MAX before the first lookup that found something.
+    uint32_t Entry = UINT32_MAX;
+};
+
 /// A parsed document with the place of every value in it, looked up by JSON Pointer (RFC 6901).
 class FJsonDocument
 {
@@ -78,6 +90,12 @@ public:
     /// The position of an object member's key; for an array element or the root, the value's own
     /// position; for a pointer the document lacks, as PosOrNearest.
     FSourcePos KeyPos(std::string_view Pointer) const;
+
+    /// The same three lookups, starting from where Hint's last lookup ended: the same results, in far
+    /// fewer steps when pointers come near each other.
+    std::optional<FJsonValuePlace> FindPlace(std::string_view Pointer, FJsonLookupHint& Hint) const;
+    FSourcePos PosOrNearest(std::string_view Pointer, FJsonLookupHint& Hint) const;
+    FSourcePos KeyPos(std::string_view Pointer, FJsonLookupHint& Hint) const;
 
     /// Every value's place, in the order the values start in the text (Root()'s objects are sorted
     /// by key instead, as nlohmann keeps them). [0, PlaceCount())
@@ -115,6 +133,12 @@ private:
     std::string_view TokenOf(const FEntry& Entry) const;
     bool IsPointerOf(uint32_t Index, std::string_view Pointer) const;
     const FEntry* FindEntry(std::string_view Pointer) const;
+    const FEntry* FindEntry(std::string_view Pointer, FJsonLookupHint& Hint) const;
+    /// The member or element of Parent whose escaped token is Token, or NoParent. The scan for it starts
+    /// after entry After (Parent itself, or one of its children) and goes a few entries; past those, the
+    /// hash table answers.
+    uint32_t FindChild(uint32_t Parent, uint32_t After, std::string_view Token) const;
+    static FJsonValuePlace PlaceOf(const FEntry& Entry);
     void BuildIndex();
 
     nlohmann::json RootValue;

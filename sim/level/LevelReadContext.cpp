@@ -1,5 +1,7 @@
 #include "sim/level/LevelReadContext.h"
 
+#include "sim/io/JsonPointer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,12 +58,12 @@ FLevelReadContext::FLevelReadContext(const FJsonDocument& InDocument, FLevelDesc
 
 FLevelSourceRef FLevelReadContext::Ref(const std::string& Pointer) const
 {
-    return FLevelSourceRef{Document.PosOrNearest(Pointer), Pointer};
+    return FLevelSourceRef{Document.PosOrNearest(Pointer, Hint), Pointer};
 }
 
 FLevelSourceRef FLevelReadContext::KeyRef(const std::string& Pointer) const
 {
-    return FLevelSourceRef{Document.KeyPos(Pointer), Pointer};
+    return FLevelSourceRef{Document.KeyPos(Pointer, Hint), Pointer};
 }
 
 void FLevelReadContext::Fault(const FLevelSourceRef& Where, const std::string& Message)
@@ -100,7 +102,7 @@ const nlohmann::json* FLevelReadContext::Member(const nlohmann::json& Object, co
     }
     if (bRequired)
     {
-        Fault(FLevelSourceRef{Document.PosOrNearest(Pointer), JsonPointerAppend(Pointer, Key)},
+        Fault(FLevelSourceRef{Document.PosOrNearest(Pointer, Hint), JsonPointerAppend(Pointer, Key)},
               std::string("found no \"") + Key + "\", expected " + Expected);
     }
     return nullptr;
@@ -199,7 +201,8 @@ bool FLevelReadContext::ReadTriple(const nlohmann::json& Value, const std::strin
     for (size_t Index = 0; Index < 3; ++Index)
     {
         // A number a float cannot hold is reported already; converting it would be undefined.
-        const bool bThisFinite = !IsNotFinite(JsonPointerAppend(Pointer, Index));
+        const bool bThisFinite =
+            IsFiniteAsFloat(Value[Index]) || !IsNotFinite(JsonPointerAppend(Pointer, Index));
         Out[Index] = bThisFinite ? Value[Index].get<float>() : 0.0f;
         bFinite = bThisFinite && bFinite;
     }
@@ -244,14 +247,21 @@ std::string ActorNamedAt(const nlohmann::json& Root, const std::string& Pointer)
         Name != (*List)[Index].end() && Name->is_string() && !Name->get_ref<const std::string&>().empty();
     return bNamed ? Name->get<std::string>() : "";
 }
-void ReportNumbersBeyondFloat(FLevelReadContext& Context, std::string_view Text, const nlohmann::json& Value,
-                              const std::string& Pointer)
+namespace
 {
+/// ReportNumbersBeyondFloat below Pointer, which holds the pointer of Value and is given back as it came.
+void ReportNumbersBelow(FLevelReadContext& Context, std::string_view Text, const nlohmann::json& Value,
+                        std::string& Pointer)
+{
+    const size_t Length = Pointer.size();
     if (Value.is_array())
     {
         for (size_t Index = 0; Index < Value.size(); ++Index)
         {
-            ReportNumbersBeyondFloat(Context, Text, Value[Index], JsonPointerAppend(Pointer, Index));
+            Pointer += '/';
+            AppendJsonPointerIndex(Pointer, Index);
+            ReportNumbersBelow(Context, Text, Value[Index], Pointer);
+            Pointer.resize(Length);
         }
         return;
     }
@@ -259,8 +269,27 @@ void ReportNumbersBeyondFloat(FLevelReadContext& Context, std::string_view Text,
     {
         for (const auto& [Key, Child] : Value.items())
         {
-            ReportNumbersBeyondFloat(Context, Text, Child, JsonPointerAppend(Pointer, Key));
+            Pointer += '/';
+            AppendJsonPointerToken(Pointer, Key);
+            ReportNumbersBelow(Context, Text, Child, Pointer);
+            Pointer.resize(Length);
         }
+        return;
+    }
+    if (Value.is_number() && !IsFiniteAsFloat(Value))
+    {
+        ReportNumbersBeyondFloat(Context, Text, Value, Pointer);
+    }
+}
+} // namespace
+
+void ReportNumbersBeyondFloat(FLevelReadContext& Context, std::string_view Text, const nlohmann::json& Value,
+                              const std::string& Pointer)
+{
+    if (Value.is_array() || Value.is_object())
+    {
+        std::string Below = Pointer;
+        ReportNumbersBelow(Context, Text, Value, Below);
         return;
     }
     // Beyond a double, the JSON reader's finding is reported already.

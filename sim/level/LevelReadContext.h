@@ -73,6 +73,8 @@ private:
     bool CheckPrintable(const nlohmann::json& Value, const std::string& Pointer, const char* Expected);
 
     const FJsonDocument& Document;
+    /// The reader asks for places in the order of the file, each near the one before.
+    mutable FJsonLookupHint Hint;
     FLevelDesc& Level;
     FDiagnosticSink& Sink;
     std::set<std::string> NotFinite;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,78 @@ TEST(JsonReaderTest, KeepsLineCountAcrossManyLines)
         const FSourcePos Pos = Document.PosOrNearest(Pointer);
         EXPECT_EQ(Pos.Line, Index + 2) << Pointer;
         EXPECT_EQ(Pos.Column, 9) << Pointer;
+    }
+}
+
+/// Members and elements beyond the few entries a lookup scans, keys that begin alike, empty keys, and
+/// values nested in both.
+std::string WideDocument()
+{
+    std::string Text = "{\"list\": [";
+    for (int Index = 0; Index < 150; ++Index)
+    {
+        Text += (Index ? ", " : "") + std::string("{\"a\": [") + std::to_string(Index) +
+                ", [true]], \"ab\": {}, " + "\"a~1b\": null, \"\": {\"\": " + std::to_string(Index) + "}}";
+    }
+    Text += "], \"wide\": {";
+    for (int Index = 0; Index < 200; ++Index)
+    {
+        Text += (Index ? ", " : "") + ("\"k" + std::to_string(Index) + "\": [[1], {\"z\": 2}]");
+    }
+    return Text + "}, \"list2\": [[], [[]]], \"l\": 0}";
+}
+
+void ExpectSamePlace(const std::optional<FJsonValuePlace>& Hinted,
+                     const std::optional<FJsonValuePlace>& Plain)
+{
+    ASSERT_EQ(Hinted.has_value(), Plain.has_value());
+    if (Plain)
+    {
+        EXPECT_EQ(Hinted->Value, Plain->Value);
+        EXPECT_EQ(Hinted->Key, Plain->Key);
+    }
+}
+
+// A reader asks for places in the order of the file; a lookup that starts where the last one ended gives
+// what a lookup from the root gives, in any order, for pointers the document has and for those it lacks.
+TEST(JsonReaderTest, LookupsNearTheLastFindWhatLookupsFromTheRootFind)
+{
+    std::vector<std::string> Texts = {WideDocument()};
+    for (const FValidCase& Case : ValidCases())
+    {
+        Texts.push_back(Case.Text);
+    }
+    for (const std::string& Text : Texts)
+    {
+        SCOPED_TRACE(Text.substr(0, 60));
+        const auto Result = ParseJsonWithPositions(Text);
+        const FJsonDocument& Document = ExpectParsed(Result);
+        std::vector<std::string> InTextOrder;
+        for (size_t Index = 0; Index < Document.PlaceCount(); ++Index)
+        {
+            const std::string Pointer = Document.PlaceAt(Index).Pointer;
+            InTextOrder.push_back(Pointer);
+            for (const char* Lacking : {"/missing", "/0", "/", "/a/b", "/k1x"})
+            {
+                InTextOrder.push_back(Pointer + Lacking);
+            }
+            InTextOrder.push_back(std::string(JsonPointerParent(Pointer).value_or("")) + "/zz");
+        }
+        InTextOrder.push_back("no slash");
+        std::vector<std::string> Reversed(InTextOrder.rbegin(), InTextOrder.rend());
+        std::vector<std::string> Shuffled = InTextOrder;
+        std::shuffle(Shuffled.begin(), Shuffled.end(), std::mt19937(7));
+        for (const std::vector<std::string>* Order : {&InTextOrder, &Reversed, &Shuffled})
+        {
+            FJsonLookupHint Hint;
+            for (const std::string& Pointer : *Order)
+            {
+                SCOPED_TRACE("pointer '" + Pointer + "'");
+                ExpectSamePlace(Document.FindPlace(Pointer, Hint), Document.FindPlace(Pointer));
+                EXPECT_EQ(Document.PosOrNearest(Pointer, Hint), Document.PosOrNearest(Pointer));
+                EXPECT_EQ(Document.KeyPos(Pointer, Hint), Document.KeyPos(Pointer));
+            }
+        }
     }
 }
 
