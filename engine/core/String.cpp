@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <version>
 
@@ -21,6 +22,12 @@ bool IsPlainFixedFormat(const char* Format)
     }
     return true;
 }
+
+/// "00" to "99", for two digits at a time.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 /// "%f" of a value that a float holds, below 9e9: false for any other, left to the general formatter.
 /// A float's significand (24 bits) times 10^6 (15625 * 2^6, 14 bits) takes at most 38 bits, so the
@@ -48,13 +55,14 @@ bool AppendFixedOfFloat(double Value, std::string& Out)
     }
     char Digits[24];
     char* const End = Digits + sizeof(Digits);
-    char* First = End;
-    uint64 Decimals = Rounded % 1000000;
-    for (int32 Place = 0; Place < 6; ++Place)
-    {
-        *--First = static_cast<char>('0' + Decimals % 10);
-        Decimals /= 10;
-    }
+    // Six decimals as three pairs, worked out side by side in 32 bits: a chain of divisions by 10
+    // was most of the time.
+    const uint32 Decimals = static_cast<uint32>(Rounded % 1000000);
+    const uint32 Low = Decimals % 10000;
+    char* First = End - 6;
+    std::memcpy(First, DigitPairs + 2 * (Decimals / 10000), 2);
+    std::memcpy(First + 2, DigitPairs + 2 * (Low / 100), 2);
+    std::memcpy(First + 4, DigitPairs + 2 * (Low % 100), 2);
     *--First = '.';
     uint64 Whole = Rounded / 1000000;
     do
