@@ -13,21 +13,34 @@ struct FPlayObserver::FWatch
 {
     FWatch(AActor* InActor, std::string InName, FProperty* InProperty)
         : Actor(InActor), ActorName(std::move(InName)), Property(InProperty),
-          Storage(new std::max_align_t[(InProperty->ElementSize + sizeof(std::max_align_t) - 1) /
-                                           sizeof(std::max_align_t) +
-                                       1])
+          Current(InProperty->ContainerPtrToValuePtr(InActor))
     {
-        Property->InitializeValue(Storage.get());
+        const bool bFitsInline = static_cast<size_t>(Property->ElementSize) <= sizeof(Inline) &&
+                                 static_cast<size_t>(Property->Alignment) <= alignof(std::max_align_t);
+        if (!bFitsInline)
+        {
+            Heap.reset(new std::max_align_t[(static_cast<size_t>(Property->ElementSize) +
+                                             sizeof(std::max_align_t) - 1) /
+                                                sizeof(std::max_align_t) +
+                                            1]);
+        }
+        Storage = bFitsInline ? static_cast<void*>(Inline) : static_cast<void*>(Heap.get());
+        Property->InitializeValue(Storage);
     }
-    ~FWatch() { Property->DestroyValue(Storage.get()); }
+    ~FWatch() { Property->DestroyValue(Storage); }
     FWatch(const FWatch&) = delete;
     FWatch& operator=(const FWatch&) = delete;
 
     AActor* Actor;
     std::string ActorName;
     FProperty* Property;
-    /// The value last reported.
-    std::unique_ptr<std::max_align_t[]> Storage;
+    /// The watched member: its place in the actor stays for the actor's life, as the watch does.
+    const void* Current;
+    /// The value last reported: in the watch itself when it fits (references, flags, arrays), so that
+    /// comparing it reads no other memory.
+    void* Storage = nullptr;
+    alignas(std::max_align_t) unsigned char Inline[32];
+    std::unique_ptr<std::max_align_t[]> Heap;
     bool bReported = false;
 };
 
@@ -416,12 +429,12 @@ void FPlayObserver::CompareWatches()
 {
     for (const auto& Watch : Watches)
     {
-        const void* Current = Watch->Property->ContainerPtrToValuePtr(Watch->Actor);
-        if (Watch->bReported && Watch->Property->IdenticalValue(Watch->Storage.get(), Current))
+        const void* Current = Watch->Current;
+        if (Watch->bReported && Watch->Property->IdenticalValue(Watch->Storage, Current))
         {
             continue;
         }
-        Watch->Property->CopyValue(Watch->Storage.get(), Current);
+        Watch->Property->CopyValue(Watch->Storage, Current);
         Watch->bReported = true;
         if (Trace)
         {
