@@ -5,7 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace
@@ -202,7 +203,8 @@ private:
             Context.Fault(Content.PathWhere, "found " + DescribeJsonValue(*Path) + ", expected " + Expected);
             return;
         }
-        const auto [It, bNew] = ContentPaths.emplace(Content.Path, Content.PathWhere.Pos);
+        const auto [It, bNew] =
+            ContentPaths.emplace(Path->get_ref<const std::string&>(), Content.PathWhere.Pos);
         if (!bNew)
         {
             Context.Fault(Content.PathWhere, "found " + DescribeJsonValue(*Path) +
@@ -217,6 +219,8 @@ private:
         {
             return;
         }
+        Level.Actors.reserve(List.size());
+        ActorNames.reserve(List.size());
         for (size_t Index = 0; Index < List.size(); ++Index)
         {
             ReadActor(List[Index], JsonPointerAppend("/actors", Index));
@@ -269,7 +273,7 @@ private:
             return;
         }
         Context.SetActor(Actor.Name);
-        const auto [It, bNew] = ActorNames.emplace(Actor.Name, Actor.NameWhere.Pos);
+        const auto [It, bNew] = ActorNames.emplace(Name->get_ref<const std::string&>(), Actor.NameWhere.Pos);
         if (!bNew)
         {
             Context.Fault(Actor.NameWhere, "found " + DescribeJsonValue(*Name) +
@@ -301,8 +305,9 @@ private:
 
     FLevelReadContext& Context;
     FLevelDesc& Level;
-    std::map<std::string, FSourcePos> ActorNames;
-    std::map<std::string, FSourcePos> ContentPaths;
+    /// The first place of each name and path, by views of the document's own strings.
+    std::unordered_map<std::string_view, FSourcePos> ActorNames;
+    std::unordered_map<std::string_view, FSourcePos> ContentPaths;
 };
 
 } // namespace

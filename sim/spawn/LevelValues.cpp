@@ -3,6 +3,7 @@
 #include "engine/object/Class.h"
 #include "engine/runtime/ContentRegistry.h"
 #include "engine/world/Actor.h"
+#include "sim/io/JsonPointer.h"
 #include "sim/level/Diagnostics.h"
 #include "sim/level/LevelReadContext.h"
 
@@ -177,16 +178,20 @@ private:
             Property.ArrayEmpty(Dest);
         }
         bool bFits = true;
+        // One pointer for all the elements, each index written over the last.
+        std::string ElementPointer = Pointer;
         for (size_t Index = 0; Index < Value.size(); ++Index)
         {
+            ElementPointer.resize(Pointer.size());
+            ElementPointer += '/';
+            AppendJsonPointerIndex(ElementPointer, Index);
             void* Element = nullptr;
             if (Dest)
             {
                 Property.ArrayAddDefaulted(Dest);
                 Element = Property.ArrayElement(Dest, static_cast<int32>(Index));
             }
-            bFits =
-                Convert(*Property.Inner, Value[Index], JsonPointerAppend(Pointer, Index), Element) && bFits;
+            bFits = Convert(*Property.Inner, Value[Index], ElementPointer, Element) && bFits;
         }
         return bFits;
     }
