@@ -75,11 +75,8 @@ FPathSearchGraph& FPathSearchGraph::Get()
 void FPathSearchGraph::Reset()
 {
     World = nullptr;
-    Waypoints.clear();
     Nodes.clear();
-    RootComponents.clear();
-    LinkStorage.clear();
-    LinkBegin.assign(1, 0);
+    Places.clear();
     LinkTargets.clear();
     LinkPointers.clear();
     Order.clear();
@@ -90,7 +87,7 @@ bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
                               TArray<APathWaypoint*>& OutChecked)
 {
     OutChecked.Empty();
-    if (LinkBegin.empty() || Start->GetWorld() != World)
+    if (Start->GetWorld() != World)
     {
         Reset();
         World = Start->GetWorld();
@@ -117,22 +114,21 @@ bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
 int32 FPathSearchGraph::Find(const APathWaypoint* Waypoint) const
 {
     const int32 Index = Waypoint->SearchGraphIndex;
-    return Index >= 0 && static_cast<size_t>(Index) < Waypoints.size() &&
-                   Waypoints[static_cast<size_t>(Index)] == Waypoint
+    return Index >= 0 && static_cast<size_t>(Index) < Nodes.size() &&
+                   Nodes[static_cast<size_t>(Index)].Waypoint == Waypoint
                ? Index
                : NoNode;
 }
 
 int32 FPathSearchGraph::AddNode(APathWaypoint* Waypoint)
 {
-    const auto Index = static_cast<int32>(Waypoints.size());
+    const auto Index = static_cast<int32>(Nodes.size());
     Waypoint->SearchGraphIndex = Index;
-    Waypoints.push_back(Waypoint);
     FNode Node;
-    Node.Location = Waypoint->GetActorLocation();
+    Node.Waypoint = Waypoint;
     Nodes.push_back(Node);
-    RootComponents.push_back(Waypoint->GetRootComponent());
-    LinkStorage.push_back(Waypoint->NearbyNodes.GetData());
+    Places.push_back(
+        {Waypoint->GetActorLocation(), Waypoint->GetRootComponent(), Waypoint->NearbyNodes.GetData()});
     return Index;
 }
 
@@ -142,9 +138,10 @@ int32 FPathSearchGraph::AddReachable(APathWaypoint* Root)
     const int32 RootIndex = AddNode(Root);
     // Waypoints are read in the order they are first met, each one's links right after it, so the
     // link arrays grow in index order.
-    for (size_t I = static_cast<size_t>(RootIndex); I < Waypoints.size(); ++I)
+    for (size_t I = static_cast<size_t>(RootIndex); I < Nodes.size(); ++I)
     {
-        for (APathWaypoint* Next : Waypoints[I]->NearbyNodes)
+        Nodes[I].LinkBegin = static_cast<int32>(LinkTargets.size());
+        for (APathWaypoint* Next : Nodes[I].Waypoint->NearbyNodes)
         {
             int32 To = NoNode;
             if (Next)
@@ -158,7 +155,7 @@ int32 FPathSearchGraph::AddReachable(APathWaypoint* Root)
             LinkTargets.push_back(To);
             LinkPointers.push_back(Next);
         }
-        LinkBegin.push_back(static_cast<int32>(LinkTargets.size()));
+        Nodes[I].LinkEnd = static_cast<int32>(LinkTargets.size());
     }
     return RootIndex;
 }
@@ -178,7 +175,7 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
     StartNode.Stamp = SearchStamp;
     StartNode.Dist = 0.0f;
     StartNode.Predecessor = NoNode;
-    StartNode.GoalDistance = FVector::Dist(GoalLocation, StartNode.Location);
+    StartNode.GoalDistance = FVector::Dist(GoalLocation, Places[static_cast<size_t>(StartIndex)].Location);
     Order.push_back(StartIndex);
 
     ExpandedCount = 0;
@@ -200,8 +197,8 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
         {
             Base += StepCost;
             const int32 From = Order[I];
-            const auto LinksEnd = static_cast<size_t>(LinkBegin[static_cast<size_t>(From) + 1]);
-            for (auto Link = static_cast<size_t>(LinkBegin[static_cast<size_t>(From)]); Link < LinksEnd;
+            const auto LinksEnd = static_cast<size_t>(Nodes[static_cast<size_t>(From)].LinkEnd);
+            for (auto Link = static_cast<size_t>(Nodes[static_cast<size_t>(From)].LinkBegin); Link < LinksEnd;
                  ++Link)
             {
                 const int32 To = LinkTargets[Link];
@@ -214,7 +211,7 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
                 float Distance = 0.0f;
                 if (Next.Stamp != SearchStamp)
                 {
-                    Distance = FVector::Dist(GoalLocation, Next.Location);
+                    Distance = FVector::Dist(GoalLocation, Places[static_cast<size_t>(To)].Location);
                     Next.Stamp = SearchStamp;
                     Next.GoalDistance = Distance;
                     Next.Dist = Distance + Base;
@@ -248,7 +245,7 @@ inline bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index
 {
     const auto At = static_cast<size_t>(Index);
     // The waypoint's own word that it is this entry: no other entry can then stand for it too.
-    if (Waypoint->SearchGraphIndex != Index || !SameBits(Waypoint->GetActorLocation(), Nodes[At].Location))
+    if (Waypoint->SearchGraphIndex != Index || !SameBits(Waypoint->GetActorLocation(), Places[At].Location))
     {
         return false;
     }
@@ -256,8 +253,8 @@ inline bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index
     {
         return true;
     }
-    const auto Begin = static_cast<size_t>(LinkBegin[At]);
-    const auto Count = static_cast<size_t>(LinkBegin[At + 1]) - Begin;
+    const auto Begin = static_cast<size_t>(Nodes[At].LinkBegin);
+    const auto Count = static_cast<size_t>(Nodes[At].LinkEnd) - Begin;
     const TArray<APathWaypoint*>& Links = Waypoint->NearbyNodes;
     if (static_cast<size_t>(Links.Num()) != Count)
     {
@@ -291,26 +288,27 @@ bool FPathSearchGraph::Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked)
         if (I < ReadAheadUntil)
         {
             const auto Ahead = static_cast<size_t>(Order[I + ReadAhead]);
-            const APathWaypoint* Later = Waypoints[Ahead];
+            const APathWaypoint* Later = Nodes[Ahead].Waypoint;
             ReadSoon(&Later->RootComponent);
             ReadSoon(&Later->NearbyNodes);
             ReadSoon(&Later->SearchGraphIndex);
-            ReadSoon(LinkStorage[Ahead]);
-            if (const USceneComponent* Root = RootComponents[Ahead])
+            const FPlace& Place = Places[Ahead];
+            ReadSoon(Place.LinkStorage);
+            if (const USceneComponent* Root = Place.RootComponent)
             {
                 ReadSoon(&Root->RelativeLocation);
                 ReadSoon(reinterpret_cast<const char*>(&Root->RelativeLocation) + 48);
             }
         }
         const auto Index = static_cast<size_t>(Order[I]);
-        APathWaypoint* Waypoint = Waypoints[Index];
+        APathWaypoint* Waypoint = Nodes[Index].Waypoint;
         if (bCheck)
         {
             if (!Matches(Waypoint, static_cast<int32>(Index), I < static_cast<size_t>(ExpandedCount)))
             {
                 for (size_t Back = I; Back-- > 0;)
                 {
-                    APathWaypoint* Written = Waypoints[static_cast<size_t>(Order[Back])];
+                    APathWaypoint* Written = Nodes[static_cast<size_t>(Order[Back])].Waypoint;
                     Written->DistFromSource = Saved[Back].Dist;
                     Written->PathPredecessor = Saved[Back].Predecessor;
                 }
@@ -324,7 +322,7 @@ bool FPathSearchGraph::Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked)
         Waypoint->DistFromSource = Node.Dist;
         if (Node.Predecessor != NoNode)
         {
-            Waypoint->PathPredecessor = Waypoints[static_cast<size_t>(Node.Predecessor)];
+            Waypoint->PathPredecessor = Nodes[static_cast<size_t>(Node.Predecessor)].Waypoint;
         }
     }
     return true;

@@ -44,10 +44,14 @@ public:
 private:
     static constexpr int32 NoNode = -1;
 
-    /// What the search keeps per waypoint, side by side so that one look reads it all.
+    /// What the copy keeps per waypoint, in one cache line: what the passes look at for each link,
+    /// and what the checks need to find the waypoint and its links.
     struct FNode
     {
-        FVector Location;
+        APathWaypoint* Waypoint = nullptr;
+        /// Its links are entries LinkBegin to LinkEnd - 1 of the two link arrays.
+        int32 LinkBegin = 0;
+        int32 LinkEnd = 0;
         /// This search's distance to the goal, measured when it discovered the waypoint. [cm]
         float GoalDistance = 0.0f;
         /// This search's DistFromSource. [cm]
@@ -56,7 +60,6 @@ private:
         int32 Predecessor = NoNode;
         /// The search that discovered the waypoint last (SearchStamp).
         uint32 Stamp = 0;
-        uint32 Unused = 0;
     };
 
     /// The index of Waypoint in the copy, or NoNode.
@@ -74,15 +77,18 @@ private:
 
     /// The world the copy was read in; a search in another world starts a new copy.
     const UWorld* World = nullptr;
-    std::vector<APathWaypoint*> Waypoints;
     std::vector<FNode> Nodes;
-    /// Where each waypoint's root component and link storage were when read: only for reading them
-    /// early, never trusted.
-    std::vector<const USceneComponent*> RootComponents;
-    std::vector<APathWaypoint* const*> LinkStorage;
-    /// Waypoint I's links are entries LinkBegin[I] to LinkBegin[I + 1] - 1 of the two link arrays:
-    /// indices (NoNode for an empty link) for the passes, the pointers themselves for the checks.
-    std::vector<int32> LinkBegin;
+    /// Each waypoint's place as read, and where its root component and its link storage were then:
+    /// those two only for asking for their memory early, never trusted.
+    struct FPlace
+    {
+        FVector Location;
+        const USceneComponent* RootComponent = nullptr;
+        APathWaypoint* const* LinkStorage = nullptr;
+    };
+    std::vector<FPlace> Places;
+    /// The links: indices (NoNode for an empty link) for the passes, the pointers themselves for the
+    /// checks.
     std::vector<int32> LinkTargets;
     std::vector<const APathWaypoint*> LinkPointers;
 
