@@ -85,9 +85,9 @@ bool SameText(std::string_view A, std::string_view B, bool bIgnoreDigits)
 } // namespace
 
 FPlayObserver::FPlayObserver(FTraceWriter* InTrace, std::vector<FWatchSpec> InWatches,
-                             int64 InSampleEveryFrames, EMessageFilter InMessages)
+                             int64 InSampleEveryFrames, EMessageFilter InMessages, bool bInDrawing)
     : Trace(InTrace), Messages(InMessages), WatchSpecs(std::move(InWatches)),
-      SampleEveryFrames(InSampleEveryFrames < 1 ? 1 : InSampleEveryFrames)
+      SampleEveryFrames(InSampleEveryFrames < 1 ? 1 : InSampleEveryFrames), bDrawing(bInDrawing)
 {
     Namer = [this](const UObject* Object) { return NameOf(Object); };
 }
@@ -396,8 +396,15 @@ void FPlayObserver::EndFrame(int64 Frame)
 {
     MoveTracks(Frame % SampleEveryFrames == 0);
     CompareWatches();
-    CompareStates(Frame);
-    CompareStuns(Frame);
+    // State changes go to the trace and the drawing's marks, stuns to the marks alone.
+    if (Trace || bDrawing)
+    {
+        CompareStates(Frame);
+    }
+    if (bDrawing)
+    {
+        CompareStuns(Frame);
+    }
     WritePostedCounts(Frame);
 }
 
@@ -413,7 +420,7 @@ void FPlayObserver::MoveTracks(bool bSample)
         Track.Distance += Distance2D(Location, Track.LastLocation);
         Track.LastLocation = Location;
         // Bombs fly for a second or so: every frame of it, or the drawing shows a few straight strokes.
-        if (bSample || Track.Kind == FPlayTrack::EKind::Bomb)
+        if (bDrawing && (bSample || Track.Kind == FPlayTrack::EKind::Bomb))
         {
             Track.Points.push_back(Location);
         }

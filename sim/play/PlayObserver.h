@@ -26,8 +26,9 @@ class FPlayObserver : public UWorld::FListener
 {
 public:
     /// Trace may be nullptr (no --trace). Samples are taken every SampleEveryFrames frames. [>= 1]
+    /// Without bInDrawing the record keeps only what the summary reads: no track points, no marks.
     FPlayObserver(FTraceWriter* InTrace, std::vector<FWatchSpec> InWatches, int64 InSampleEveryFrames,
-                  EMessageFilter InMessages = EMessageFilter::All);
+                  EMessageFilter InMessages = EMessageFilter::All, bool bInDrawing = true);
     ~FPlayObserver() override;
 
     /// Names the placed actors after their level names and reports them, once the level is spawned.
@@ -105,6 +106,8 @@ private:
     std::vector<FHeldMessage> HeldMessages;
     std::vector<FWatchSpec> WatchSpecs;
     int64 SampleEveryFrames;
+    /// Whether a drawing is made of the record (its track points and marks).
+    bool bDrawing;
     bool bLevelBound = false;
     std::vector<AActor*> PlacedBeforeBinding;
 

@@ -145,7 +145,8 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     const double SampleFrames = std::clamp(std::round(Options.SampleSeconds / static_cast<double>(Step)), 1.0,
                                            static_cast<double>(LevelMaxFrames));
     const int64 SampleEvery = static_cast<int64>(SampleFrames);
-    Observer = std::make_unique<FPlayObserver>(Trace.get(), Watches, SampleEvery, Options.TraceMessages);
+    Observer = std::make_unique<FPlayObserver>(Trace.get(), Watches, SampleEvery, Options.TraceMessages,
+                                               !Options.SvgPath.empty());
     Printer = std::make_unique<FMessagePrinter>(*Shown, Options.bColor, Options.bQuiet);
     Printer->SetBeforePrint([this] { ClearProgress(); });
     if (GEngine)

@@ -82,6 +82,26 @@ std::vector<std::string> LegendTexts(const std::string& Svg)
     return Texts;
 }
 
+TEST(Drawing, IsTheSameWithOrWithoutATraceToAFileOrToStandardOutput)
+{
+    // The demo changes a principal's state, stuns one and bursts bombs: every kind of mark.
+    FTempDir Dir;
+    const FSkarnetRun Alone = RunSkarnet({"play", "--quiet", "--svg", Dir.File("alone.svg")});
+    ASSERT_EQ(Alone.ExitCode, 0) << Alone.Err;
+    const std::string Drawing = ReadText(Dir.File("alone.svg"));
+    for (const char* Mark : {"state changed", "stunned", "bomb burst"})
+    {
+        EXPECT_NE(Drawing.find(Mark), std::string::npos) << Mark;
+    }
+    const FSkarnetRun Traced =
+        RunSkarnet({"play", "--quiet", "--svg", Dir.File("traced.svg"), "--trace", Dir.File("t.jsonl")});
+    ASSERT_EQ(Traced.ExitCode, 0) << Traced.Err;
+    EXPECT_EQ(ReadText(Dir.File("traced.svg")), Drawing) << "with a trace";
+    const FSkarnetRun Shown = RunSkarnet({"play", "--quiet", "--svg", "-"});
+    ASSERT_EQ(Shown.ExitCode, 0) << Shown.Err;
+    EXPECT_EQ(Shown.Out, Drawing) << "on standard output";
+}
+
 TEST(Drawing, TheLegendExplainsWhatTheDrawingShowsWithAScaleBar)
 {
     struct FLegendCase
