@@ -9,7 +9,8 @@
 // - TraceVsNoTrace: the same play with --trace to a file against without.
 // LoadCrowd: reading, checking, spawning and beginning play of crowd levels of 1e3 to 1e6 waypoints
 // (ns per waypoint stays flat when loading is linear). LoadAndCheck: what each stage of `skarnet check`
-// costs on the 1e4 level.
+// costs on the 1e4 level. PlaceLookups: the reader's lookups of places, from the root against from the
+// place looked up last, interleaved.
 
 #include "sim/play/PlaySession.h"
 
@@ -17,6 +18,7 @@
 #include "bench/CrowdReference.h"
 #include "bench/Interleaved.h"
 #include "sim/check/LevelCheck.h"
+#include "sim/io/JsonReader.h"
 #include "sim/level/LevelReader.h"
 #include "sim/spawn/LevelSpawn.h"
 
@@ -30,6 +32,8 @@
 #include <sstream>
 #include <streambuf>
 #include <unistd.h>
+#include <variant>
+#include <vector>
 
 namespace
 {
@@ -257,6 +261,63 @@ BENCHMARK(LoadAndCheck)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+/// Argument: waypoints along a side. Every place of the crowd level looked up in the order of the file,
+/// as the reader asks for them: from the root each time against from where the last lookup ended,
+/// interleaved. Each key's place too, as the reader asks for members' keys.
+void PlaceLookups(benchmark::State& State)
+{
+    const std::string& Text = CrowdLevel(FCrowdShape{static_cast<int>(State.range(0)), 100});
+    auto Parse = ParseJsonWithPositions(Text);
+    if (!std::holds_alternative<FJsonDocument>(Parse))
+    {
+        State.SkipWithError("the crowd level does not parse");
+        return;
+    }
+    auto Document = std::make_shared<const FJsonDocument>(std::move(std::get<FJsonDocument>(Parse)));
+    auto Pointers = std::make_shared<std::vector<std::string>>();
+    for (size_t Index = 0; Index < Document->PlaceCount(); ++Index)
+    {
+        Pointers->push_back(Document->PlaceAt(Index).Pointer);
+    }
+    const double Lookups = 2.0 * static_cast<double>(Pointers->size());
+    const FInterleavedSide FromRoot{"from the root",
+                                    [Document, Pointers]
+                                    {
+                                        size_t Sum = 0;
+                                        for (const std::string& Pointer : *Pointers)
+                                        {
+                                            Sum += Document->PosOrNearest(Pointer).Offset;
+                                            Sum += Document->KeyPos(Pointer).Offset;
+                                        }
+                                        benchmark::DoNotOptimize(Sum);
+                                    },
+                                    Lookups};
+    const FInterleavedSide FromLast{"from the last place",
+                                    [Document, Pointers]
+                                    {
+                                        size_t Sum = 0;
+                                        FJsonLookupHint Hint;
+                                        for (const std::string& Pointer : *Pointers)
+                                        {
+                                            Sum += Document->PosOrNearest(Pointer, Hint).Offset;
+                                            Sum += Document->KeyPos(Pointer, Hint).Offset;
+                                        }
+                                        benchmark::DoNotOptimize(Sum);
+                                    },
+                                    Lookups};
+    MeasureInterleaved(State,
+                       "place lookups from the root / from the last place, " +
+                           std::to_string(State.range(0) * State.range(0)) + " waypoints",
+                       FromRoot, FromLast, 7);
+}
+BENCHMARK(PlaceLookups)
+    ->ArgName("side")
+    ->Arg(32)
+    ->Arg(316)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 class FSummaryReporter : public benchmark::ConsoleReporter
 {
