@@ -121,7 +121,17 @@ UPawnMovementComponent::UPawnMovementComponent(const FObjectInitializer& ObjectI
 
 APawn* UPawnMovementComponent::GetPawnOwner() const
 {
-    return Cast<APawn>(GetOwner());
+    if (!bPawnOwnerKnown)
+    {
+        AActor* Owner = GetOwner();
+        if (!Owner)
+        {
+            return nullptr;
+        }
+        PawnOwner = Cast<APawn>(Owner);
+        bPawnOwnerKnown = true;
+    }
+    return PawnOwner;
 }
 
 void UPawnMovementComponent::AddInputVector(FVector WorldVector, bool bForce)

@@ -59,4 +59,9 @@ class UPawnMovementComponent : public UMovementComponent
     FVector GetPendingInputVector() const;
     /// Takes the pawn's pending movement input; zero without a pawn or when it is not finite.
     FVector ConsumeInputVector();
+
+private:
+    /// GetPawnOwner's answer once the owner is found: a component's owner never changes.
+    mutable APawn* PawnOwner = nullptr;
+    mutable bool bPawnOwnerKnown = false;
 };

@@ -123,6 +123,12 @@ void FWorldBroadphase::Update(UPrimitiveComponent& Primitive)
     {
         return;
     }
+    UpdateBody(Index);
+}
+
+void FWorldBroadphase::UpdateBody(int32 Index)
+{
+    UPrimitiveComponent& Primitive = *Bodies[Index].Primitive;
     const FBody& Body = Bodies[Index];
     const FCollisionShape Shape = Primitive.GetCollisionShape();
     if (Shape.IsNone())
@@ -163,11 +169,12 @@ void FWorldBroadphase::Update(UPrimitiveComponent& Primitive)
 
 void FWorldBroadphase::RefreshAll()
 {
-    for (const FBody& Body : Bodies)
+    // By index: a body's own record of its index lies elsewhere in the component, a miss per body.
+    for (int32 Index = 0; Index < static_cast<int32>(Bodies.size()); ++Index)
     {
-        if (Body.Primitive)
+        if (Bodies[Index].Primitive)
         {
-            Update(*Body.Primitive);
+            UpdateBody(Index);
         }
     }
 }

@@ -103,6 +103,8 @@ private:
         bool operator<(const FCandidate& Other) const { return Sequence < Other.Sequence; }
     };
 
+    /// Update for the live body at Index.
+    void UpdateBody(int32 Index);
     void PlaceBody(int32 BodyIndex, EPlace Place, const FCellRect& Cells);
     void SetBounds(int32 BodyIndex, const FVector& Min, const FVector& Max, bool bBounded);
     void Unplace(int32 BodyIndex);
