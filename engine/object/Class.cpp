@@ -72,12 +72,17 @@ void UFunction::Link()
 
 void UClass::TakeSuperChain()
 {
-    SuperChain.clear();
+    int32 Length = 0;
     for (const UClass* Class = this; Class; Class = Class->SuperClass)
     {
-        SuperChain.push_back(Class);
+        ++Length;
     }
-    std::reverse(SuperChain.begin(), SuperChain.end());
+    SuperChainLength = Length <= MaxSuperChainLength ? Length : 0;
+    int32 Place = SuperChainLength;
+    for (const UClass* Class = this; Class && Place > 0; Class = Class->SuperClass)
+    {
+        SuperChain[--Place] = Class;
+    }
 }
 
 bool UClass::IsChildOfByWalk(const UClass* SomeBase) const

@@ -77,15 +77,16 @@ class UClass : public UObject
 
     UClass* GetSuperClass() const { return SuperClass; }
     /// Whether this class is SomeBase or derives from it: one look into the chain of supers taken when
-    /// the class was made, or a walk up SuperClass for a class made otherwise.
+    /// the class was made, or a walk up SuperClass for a class made otherwise or deeper than the chain
+    /// holds.
     bool IsChildOf(const UClass* SomeBase) const
     {
-        const size_t BaseDepth = SomeBase ? SomeBase->SuperChain.size() : 0;
-        if (BaseDepth == 0 || SuperChain.empty())
+        const int32 BaseLength = SomeBase ? SomeBase->SuperChainLength : 0;
+        if (BaseLength == 0 || SuperChainLength == 0)
         {
             return IsChildOfByWalk(SomeBase);
         }
-        return BaseDepth <= SuperChain.size() && SuperChain[BaseDepth - 1] == SomeBase;
+        return BaseLength <= SuperChainLength && SuperChain[BaseLength - 1] == SomeBase;
     }
     bool HasAnyClassFlags(uint32 Flags) const { return (ClassFlags & Flags) != 0; }
     bool IsNative() const { return HasAnyClassFlags(CLASS_Native); }
@@ -152,8 +153,12 @@ protected:
 private:
     bool IsChildOfByWalk(const UClass* SomeBase) const;
 
-    /// The root class first, this class last; empty until TakeSuperChain.
-    std::vector<const UClass*> SuperChain;
+    /// Classes in a chain of supers the class holds itself, this one included.
+    static constexpr int32 MaxSuperChainLength = 16;
+    /// The root class first, this class last, in the class object itself so that IsChildOf reads no
+    /// other memory; a length of 0 until TakeSuperChain, and for a chain longer than the most it holds.
+    int32 SuperChainLength = 0;
+    const UClass* SuperChain[MaxSuperChainLength] = {};
     std::vector<std::unique_ptr<FProperty>> Properties;
     std::vector<UFunction*> Functions;
     std::vector<FNativeFunctionLookup> NativeFunctionLookupTable;

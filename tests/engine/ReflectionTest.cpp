@@ -197,6 +197,23 @@ TEST(Reflection, AClassIsAChildOfItselfAndOfEveryClassAboveIt)
         EXPECT_EQ(Case.Class->IsChildOf(Case.Base), Case.bIsChild) << Case.What;
     }
     DestroyObject(Loose);
+
+    // Content classes on content classes, deeper than a class's own record of its chain holds.
+    std::vector<UClass*> Line = {Grandchild};
+    for (int32 Depth = 0; Depth < 30; ++Depth)
+    {
+        Line.push_back(
+            CreateContentClass(Package, FName("BP_Deep" + std::to_string(Depth) + "_C"), Line.back()));
+    }
+    for (size_t Lower = 0; Lower < Line.size(); Lower += 3)
+    {
+        for (size_t Upper = 0; Upper < Line.size(); Upper += 2)
+        {
+            EXPECT_EQ(Line[Lower]->IsChildOf(Line[Upper]), Upper <= Lower) << Lower << " of " << Upper;
+        }
+        EXPECT_TRUE(Line[Lower]->IsChildOf(UObject::StaticClass())) << Lower;
+        EXPECT_FALSE(Line[Lower]->IsChildOf(APawn::StaticClass())) << Lower;
+    }
 }
 
 struct FBadCallCase
