@@ -13,8 +13,6 @@ constexpr float CellSize = 256.0f;
 constexpr int32 MaxCellsPerBody = 16;
 /// Queries spanning more cells than this test every body instead.
 constexpr int64 MaxCellsPerQuery = 64;
-/// Bounds beyond this many cm from the origin are not hashed (cell indices would overflow).
-constexpr float MaxCoordinate = 1e9f;
 constexpr int32 MinBuckets = 1024;
 
 int32 CellOf(float Coordinate)
@@ -22,35 +20,9 @@ int32 CellOf(float Coordinate)
     return static_cast<int32>(std::floor(Coordinate / CellSize));
 }
 
-bool IsHashable(float Min, float Max)
-{
-    return Min >= -MaxCoordinate && Max <= MaxCoordinate && Min <= Max;
-}
-
 int64 CellCount(int32 Min, int32 Max)
 {
     return int64(Max) - int64(Min) + 1;
-}
-
-/// Half the size of the body's bounds along each axis, or false when it has no shape to hit.
-bool HalfSize(const FCollisionShape& Shape, FVector& OutHalf)
-{
-    switch (Shape.Kind)
-    {
-    case FCollisionShape::EKind::Sphere:
-        OutHalf = FVector(Shape.Radius, Shape.Radius, Shape.Radius);
-        return true;
-    case FCollisionShape::EKind::Capsule:
-        // A capsule no taller than its width is a ball of its radius.
-        OutHalf = FVector(Shape.Radius, Shape.Radius, FMath::Max(Shape.HalfHeight, Shape.Radius));
-        return true;
-    case FCollisionShape::EKind::Box:
-        OutHalf = Shape.Extent;
-        return true;
-    case FCollisionShape::EKind::None:
-        break;
-    }
-    return false;
 }
 
 bool Overlaps(const FVector& MinA, const FVector& MaxA, const FVector& MinB, const FVector& MaxB)
@@ -196,19 +168,6 @@ void FWorldBroadphase::Clear()
     FreeNode = -1;
     NumLive = 0;
     bKeptValid = false;
-}
-
-bool FWorldBroadphase::GetBounds(const FCollisionShape& Shape, const FVector& Center, FVector& OutMin,
-                                 FVector& OutMax)
-{
-    FVector Half;
-    if (!HalfSize(Shape, Half))
-    {
-        return false;
-    }
-    OutMin = Center - Half;
-    OutMax = Center + Half;
-    return IsHashable(OutMin.X, OutMax.X) && IsHashable(OutMin.Y, OutMax.Y) && IsHashable(OutMin.Z, OutMax.Z);
 }
 
 void FWorldBroadphase::SetBounds(int32 BodyIndex, const FVector& Min, const FVector& Max, bool bBounded)

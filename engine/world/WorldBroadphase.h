@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/core/Vector.h"
+#include "engine/world/CollisionShape.h"
 
 #include <vector>
 
 class AActor;
 class UPrimitiveComponent;
-struct FCollisionShape;
 
 /// The world's broadphase: a spatial hash of the registered bodies' bounds in the XY plane, so that a
 /// swept query tests only the bodies near its path. It narrows, it never decides: the world's narrow
@@ -52,9 +52,47 @@ public:
     /// A shape's axis-aligned bounds at Center; false for no shape, or for bounds that are not finite
     /// or beyond the grid's reach. [cm]
     static bool GetBounds(const FCollisionShape& Shape, const FVector& Center, FVector& OutMin,
-                          FVector& OutMax);
+                          FVector& OutMax)
+    {
+        FVector Half;
+        if (!HalfSize(Shape, Half))
+        {
+            return false;
+        }
+        OutMin = Center - Half;
+        OutMax = Center + Half;
+        return IsHashable(OutMin.X, OutMax.X) && IsHashable(OutMin.Y, OutMax.Y) &&
+               IsHashable(OutMin.Z, OutMax.Z);
+    }
 
 private:
+    /// Bounds beyond this many cm from the origin are not hashed (cell indices would overflow).
+    static constexpr float MaxCoordinate = 1e9f;
+    static bool IsHashable(float Min, float Max)
+    {
+        return Min >= -MaxCoordinate && Max <= MaxCoordinate && Min <= Max;
+    }
+    /// Half the size of the body's bounds along each axis, or false when it has no shape to hit.
+    static bool HalfSize(const FCollisionShape& Shape, FVector& OutHalf)
+    {
+        switch (Shape.Kind)
+        {
+        case FCollisionShape::EKind::Sphere:
+            OutHalf = FVector(Shape.Radius, Shape.Radius, Shape.Radius);
+            return true;
+        case FCollisionShape::EKind::Capsule:
+            // A capsule no taller than its width is a ball of its radius.
+            OutHalf = FVector(Shape.Radius, Shape.Radius, FMath::Max(Shape.HalfHeight, Shape.Radius));
+            return true;
+        case FCollisionShape::EKind::Box:
+            OutHalf = Shape.Extent;
+            return true;
+        case FCollisionShape::EKind::None:
+            break;
+        }
+        return false;
+    }
+
     enum class EPlace : uint8
     {
         Nowhere,
