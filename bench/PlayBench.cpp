@@ -31,6 +31,7 @@
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -156,9 +157,16 @@ void TraceVsNoTrace(benchmark::State& State)
     auto Plain = std::make_shared<FCrowdPlay>();
     Traced->Seconds = Plain->Seconds = static_cast<double>(State.range(0));
     Traced->TracePath = TempTracePath();
+    // Nine rounds: the traced side runs a second thread, and the shared machine's load falls on it too.
     MeasureInterleaved(State, "--trace / no trace, 1000 principals, 10000 waypoints",
-                       PlaySide(Traced, "trace"), PlaySide(Plain, "no trace"), 5);
+                       PlaySide(Traced, "trace"), PlaySide(Plain, "no trace"), 9);
     Traced->Session.reset();
+    struct stat Written = {};
+    if (stat(Traced->TracePath.c_str(), &Written) == 0)
+    {
+        State.counters["trace_MB"] = static_cast<double>(Written.st_size) / 1e6;
+        std::printf("trace of %g s: %.1f MB\n", Traced->Seconds, static_cast<double>(Written.st_size) / 1e6);
+    }
     std::remove(Traced->TracePath.c_str());
     if (Traced->bFailed || Plain->bFailed)
     {

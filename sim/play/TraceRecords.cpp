@@ -5,6 +5,7 @@
 #include "engine/core/BitCast.h"
 #include "engine/runtime/Engine.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -13,7 +14,12 @@ enum class ERecord : char
 {
     Frame = 'F',
     Line = 'L',
+    /// A message with its key, seconds and colour (and slot).
     Message = 'M',
+    /// A style given a number: its key, seconds and colour.
+    Style = 'S',
+    /// A message in a numbered style, without a slot, its actor and text short.
+    ShortMessage = 'C',
 };
 
 struct FFrameRecord
@@ -36,6 +42,21 @@ struct FMessageRecord
     uint32 Color;
     uint32 ActorSize;
     uint64 TextSize;
+};
+
+struct FStyleRecord
+{
+    int32 Key;
+    float Seconds;
+    uint32 Color;
+};
+
+/// Followed by the actor's name and the text.
+struct FShortMessageRecord
+{
+    uint8 Style;
+    uint8 ActorSize;
+    uint16 TextSize;
 };
 
 template <class T>
@@ -61,27 +82,54 @@ uint32 PackColor(const FColor& C)
 }
 } // namespace
 
-void TraceRecords::AppendFrame(std::string& Records, int64 Frame, float FrameStartSeconds)
+void FTraceRecorder::Frame(std::string& Records, int64 Frame, float FrameStartSeconds)
 {
     AppendRecord(Records, ERecord::Frame, FFrameRecord{Frame, FrameStartSeconds});
 }
 
-void TraceRecords::AppendLine(std::string& Records, std::string_view Line)
+void FTraceRecorder::Line(std::string& Records, std::string_view Line)
 {
     AppendRecord(Records, ERecord::Line, FLineRecord{Line.size()});
     Records.append(Line);
 }
 
-void TraceRecords::AppendMessage(std::string& Records, std::string_view Actor,
-                                 const FOnScreenMessage& Message, int64 Slot)
+void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message,
+                             int64 Slot)
 {
     const std::string_view Text = Message.Text.View();
-    const FMessageRecord Header{Slot,
-                                Message.Key,
-                                Message.TimeToDisplay,
-                                PackColor(Message.DisplayColor),
-                                static_cast<uint32>(Actor.size()),
-                                Text.size()};
+    const FStyle Style{Message.Key, BitCast<uint32>(Message.TimeToDisplay), PackColor(Message.DisplayColor)};
+    const auto IsStyle = [&Style](const FStyle& Other) {
+        return Other.Key == Style.Key && Other.SecondsBits == Style.SecondsBits && Other.Color == Style.Color;
+    };
+    constexpr size_t MaxStyles = 256;
+    const bool bShort = Slot < 0 && Actor.size() <= UINT8_MAX && Text.size() <= UINT16_MAX;
+    if (bShort && !(LastStyle < Styles.size() && IsStyle(Styles[LastStyle])))
+    {
+        size_t Found = 0;
+        while (Found < Styles.size() && !IsStyle(Styles[Found]))
+        {
+            ++Found;
+        }
+        if (Found == Styles.size() && Styles.size() < MaxStyles)
+        {
+            AppendRecord(Records, ERecord::Style,
+                         FStyleRecord{Message.Key, Message.TimeToDisplay, Style.Color});
+            Styles.push_back(Style);
+        }
+        LastStyle = Found;
+    }
+    if (bShort && LastStyle < Styles.size())
+    {
+        AppendRecord(Records, ERecord::ShortMessage,
+                     FShortMessageRecord{static_cast<uint8>(LastStyle), static_cast<uint8>(Actor.size()),
+                                         static_cast<uint16>(Text.size())});
+        Records.append(Actor);
+        Records.append(Text);
+        return;
+    }
+    const FMessageRecord Header{
+        Slot,       Message.Key, Message.TimeToDisplay, Style.Color, static_cast<uint32>(Actor.size()),
+        Text.size()};
     AppendRecord(Records, ERecord::Message, Header);
     Records.append(Actor);
     Records.append(Text);
@@ -116,8 +164,23 @@ void FTraceLineMaker::MakeLines(std::string_view Records, std::string& OutLines)
         case ERecord::Message:
             Cursor = MakeMessage(Cursor, OutLines);
             break;
+        case ERecord::Style:
+        {
+            const FStyleRecord Style = ReadHeader<FStyleRecord>(Cursor);
+            StyleTails.push_back(MakeTail(Style.Key, Style.Seconds, Style.Color));
+            break;
+        }
+        case ERecord::ShortMessage:
+            Cursor = MakeShortMessage(Cursor, OutLines);
+            break;
         }
     }
+}
+
+void FTraceLineMaker::Reset()
+{
+    FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
+    StyleTails.clear();
 }
 
 const char* FTraceLineMaker::MakeMessage(const char* Record, std::string& OutLines)
@@ -125,6 +188,22 @@ const char* FTraceLineMaker::MakeMessage(const char* Record, std::string& OutLin
     const FMessageRecord Message = ReadHeader<FMessageRecord>(Record);
     const std::string_view Actor(Record, Message.ActorSize);
     const std::string_view Text(Record + Message.ActorSize, Message.TextSize);
+    AppendMessage(Actor, Text, MakeTail(Message.Key, Message.Seconds, Message.Color), Message.Slot, OutLines);
+    return Record + Message.ActorSize + Message.TextSize;
+}
+
+const char* FTraceLineMaker::MakeShortMessage(const char* Record, std::string& OutLines)
+{
+    const FShortMessageRecord Message = ReadHeader<FShortMessageRecord>(Record);
+    const std::string_view Actor(Record, Message.ActorSize);
+    const std::string_view Text(Record + Message.ActorSize, Message.TextSize);
+    AppendMessage(Actor, Text, StyleTails[Message.Style], -1, OutLines);
+    return Record + Message.ActorSize + Message.TextSize;
+}
+
+void FTraceLineMaker::AppendMessage(std::string_view Actor, std::string_view Text, const std::string& Tail,
+                                    int64 Slot, std::string& OutLines) const
+{
     OutLines.append(FramePrefix);
     OutLines.append("message\",\"actor\":");
     if (Actor.empty())
@@ -137,43 +216,27 @@ const char* FTraceLineMaker::MakeMessage(const char* Record, std::string& OutLin
     }
     OutLines.append(",\"text\":");
     AppendJsonString(OutLines, Text);
-    OutLines.append(MessageTail(Message.Key, Message.Seconds, Message.Color));
-    if (Message.Slot >= 0)
+    OutLines.append(Tail);
+    if (Slot >= 0)
     {
         OutLines.append(",\"slot\":");
-        AppendJsonInteger(OutLines, Message.Slot);
+        AppendJsonInteger(OutLines, Slot);
     }
     OutLines.append("}\n");
-    return Record + Message.ActorSize + Message.TextSize;
 }
 
-const std::string& FTraceLineMaker::MessageTail(int32 Key, float Seconds, uint32 Color)
+std::string FTraceLineMaker::MakeTail(int32 Key, float Seconds, uint32 Color)
 {
-    const uint32 SecondsBits = BitCast<uint32>(Seconds);
-    for (int32 Index = 0; Index < MessageTailsKept; ++Index)
-    {
-        const FMessageTail& Kept = MessageTails[Index];
-        if (Kept.Key == Key && Kept.SecondsBits == SecondsBits && Kept.Color == Color)
-        {
-            return Kept.Text;
-        }
-    }
-    FMessageTail& Tail = MessageTails[NextMessageTail];
-    NextMessageTail = (NextMessageTail + 1) % MessageTailCount;
-    MessageTailsKept = MessageTailsKept < MessageTailCount ? MessageTailsKept + 1 : MessageTailCount;
-    Tail.Key = Key;
-    Tail.SecondsBits = SecondsBits;
-    Tail.Color = Color;
-    Tail.Text.assign(",\"key\":");
-    AppendJsonInteger(Tail.Text, Key);
-    Tail.Text.append(",\"seconds\":");
-    AppendJsonNumber(Tail.Text, Seconds);
-    Tail.Text.append(",\"color\":[");
+    std::string Tail = ",\"key\":";
+    AppendJsonInteger(Tail, Key);
+    Tail.append(",\"seconds\":");
+    AppendJsonNumber(Tail, Seconds);
+    Tail.append(",\"color\":[");
     for (const int Shift : {24, 16, 8, 0})
     {
-        AppendJsonInteger(Tail.Text, (Color >> Shift) & 0xFF);
-        Tail.Text.push_back(',');
+        AppendJsonInteger(Tail, (Color >> Shift) & 0xFF);
+        Tail.push_back(',');
     }
-    Tail.Text.back() = ']';
-    return Tail.Text;
+    Tail.back() = ']';
+    return Tail;
 }

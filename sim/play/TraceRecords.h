@@ -8,44 +8,58 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FOnScreenMessage;
 
-namespace TraceRecords
+/// Records events into a buffer for an FTraceLineMaker, which must see every record in order (or both
+/// be Reset): a message's key, seconds and colour are given once, as a style the records after it
+/// name by number.
+class FTraceRecorder
 {
-/// The frame that the events after it belong to; FrameStartSeconds is finite.
-void AppendFrame(std::string& Records, int64 Frame, float FrameStartSeconds);
-/// An event already written as its line, '\n' included.
-void AppendLine(std::string& Records, std::string_view Line);
-/// A message event (see FTraceWriter::Message); its seconds are finite.
-void AppendMessage(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message, int64 Slot);
-} // namespace TraceRecords
+public:
+    /// The frame that the events after it belong to; FrameStartSeconds is finite.
+    void Frame(std::string& Records, int64 Frame, float FrameStartSeconds);
+    /// An event already written as its line, '\n' included.
+    void Line(std::string& Records, std::string_view Line);
+    /// A message event (see FTraceWriter::Message); its seconds are finite.
+    void Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message, int64 Slot);
+    /// Forgets the styles given, as FTraceLineMaker::Reset does.
+    void Reset() { Styles.clear(); }
+
+private:
+    struct FStyle
+    {
+        int32 Key;
+        uint32 SecondsBits;
+        uint32 Color;
+    };
+    /// The styles given so far, by number. [at most 256]
+    std::vector<FStyle> Styles;
+    size_t LastStyle = 0;
+};
 
 /// Makes the lines of records, batch after batch: the frame carries over from one batch to the next.
 class FTraceLineMaker
 {
 public:
-    /// Appends the line of every event in Records (whole records, as TraceRecords appends them).
+    /// Appends the line of every event in Records (whole records, as FTraceRecorder appends them).
     void MakeLines(std::string_view Records, std::string& OutLines);
+
+    /// Forgets the frame and the styles, as FTraceRecorder::Reset does.
+    void Reset();
 
 private:
     /// Returns the record's end.
     const char* MakeMessage(const char* Record, std::string& OutLines);
+    const char* MakeShortMessage(const char* Record, std::string& OutLines);
+    void AppendMessage(std::string_view Actor, std::string_view Text, const std::string& Tail, int64 Slot,
+                       std::string& OutLines) const;
     /// What follows the text of a message: its key, seconds and colour, as written.
-    const std::string& MessageTail(int32 Key, float Seconds, uint32 Color);
+    static std::string MakeTail(int32 Key, float Seconds, uint32 Color);
 
     /// The frame's opening, as every event writes it: {"frame":F,"t":T,"type":"
     std::string FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
-    /// The last few message tails: the per-frame messages take turns with two or three of them.
-    struct FMessageTail
-    {
-        int32 Key = 0;
-        uint32 SecondsBits = 0;
-        uint32 Color = 0;
-        std::string Text;
-    };
-    static constexpr int32 MessageTailCount = 4;
-    FMessageTail MessageTails[MessageTailCount];
-    int32 MessageTailsKept = 0;
-    int32 NextMessageTail = 0;
+    /// The tails of the styles given, by number.
+    std::vector<std::string> StyleTails;
 };

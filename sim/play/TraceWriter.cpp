@@ -19,6 +19,8 @@ bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
 {
     Records.clear();
     DrainToFile();
+    Recorder.Reset();
+    LineMaker.Reset();
     if (!File.Open(Path, OutError))
     {
         return false;
@@ -53,6 +55,9 @@ void FTraceWriter::Discard()
     Records.clear();
     DrainToFile();
     File.Discard();
+    // What was dropped may have given styles: both sides start again.
+    Recorder.Reset();
+    LineMaker.Reset();
 }
 
 bool FTraceWriter::ReadSoFar(std::string& OutText, std::string& OutError)
@@ -71,7 +76,7 @@ void FTraceWriter::SetFrame(int64 InFrame, float InFrameStartSeconds)
     Frame = InFrame;
     FrameStartSeconds = InFrameStartSeconds;
     // A time that is not finite refuses every event of the frame: none is made from this record.
-    TraceRecords::AppendFrame(Records, Frame, FMath::IsFinite(FrameStartSeconds) ? FrameStartSeconds : 0.0f);
+    Recorder.Frame(Records, Frame, FMath::IsFinite(FrameStartSeconds) ? FrameStartSeconds : 0.0f);
 }
 
 void FTraceWriter::Recorded()
@@ -111,7 +116,7 @@ void FTraceWriter::EndEvent(std::string_view Type, std::string_view Actor)
         }
         return;
     }
-    TraceRecords::AppendLine(Records, Line.Text());
+    Recorder.Line(Records, Line.Text());
     Recorded();
 }
 
@@ -137,7 +142,7 @@ void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Messa
     }
     // The trace's most frequent event, several per principal and frame: kept as its parts, made into
     // its line where the file is written.
-    TraceRecords::AppendMessage(Records, Actor, Message, Slot);
+    Recorder.Message(Records, Actor, Message, Slot);
     Recorded();
 }
 

@@ -86,6 +86,7 @@ private:
     std::string Records;
     /// Lines made from records, on their way to the file or the stream.
     std::string Lines;
+    FTraceRecorder Recorder;
     FTraceLineMaker LineMaker;
     int64 Frame = 0;
     float FrameStartSeconds = 0.0f;

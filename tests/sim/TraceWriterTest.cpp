@@ -153,6 +153,8 @@ std::string MessageLineByKeys(int64 Frame, float Time, std::string_view Actor,
 
 TEST(TraceWriter, WritesMessagesAsEveryOtherEventIsWrittenToAFileAndToAStream)
 {
+    const std::string LongName(300, 'n');
+    const std::string LongText = std::string(70000, 't') + "\"";
     // More kinds of key, seconds and colour than the writer keeps at once, coming back after others.
     const struct
     {
@@ -178,6 +180,10 @@ TEST(TraceWriter, WritesMessagesAsEveryOtherEventIsWrittenToAFileAndToAStream)
          {-1, 5.0f, FColor::Magenta, "Using TibbetGameMode", 0.0f},
          -1},
         {9007199254740993, 1e30f, "P1", {-1, 0.0f, FColor::Black, "0.000000, 1.000000, 0.000000", 0.0f}, -1},
+        // Longer names and texts than the short records hold.
+        {9, 0.5f, std::string_view(LongName), {-1, 0.0f, FColor::Red, "from a long name", 0.0f}, -1},
+        {9, 0.5f, "P1", {-1, 0.0f, FColor::Red, FString(LongText), 0.0f}, -1},
+        {9, 0.5f, "P1", {-1, 0.0f, FColor::Red, "In Wander State", 0.0f}, -1},
     };
     std::string Expected;
     FTempDir Dir;
@@ -289,5 +295,29 @@ TEST(TraceWriter, AFileHoldsWhatAStreamIsWrittenAsItGoesOverManyBatches)
     EXPECT_NE(Written.find("\"type\":\"property\",\"actor\":\"P1\",\"name\":\"SeesPlayer\",\"value\":true}\n",
                            LastFrame),
               std::string::npos);
+}
+TEST(TraceWriter, WritesMessagesOfMoreKindsThanItNumbersAndStartsAfreshInAFileOpenedAgain)
+{
+    FTempDir Dir;
+    const std::string First = Dir.File("first.jsonl");
+    const std::string Second = Dir.File("second.jsonl");
+    FTraceWriter Trace;
+    std::string Error;
+    ASSERT_TRUE(Trace.Open(First, Error)) << Error;
+    Trace.SetFrame(1, 0.0f);
+    Trace.Message("P1", {-1, 0.0f, FColor::Red, "dropped", 0.0f});
+    Trace.Discard();
+    ASSERT_TRUE(Trace.Open(Second, Error)) << Error;
+    std::string Expected;
+    for (int32 Key = 0; Key < 600; ++Key)
+    {
+        const FOnScreenMessage Message{Key % 300, 0.0f, FColor::Black, "key " + std::to_string(Key), 0.0f};
+        Trace.SetFrame(2, 1.0f / 60.0f);
+        Trace.Message("P2", Message);
+        Expected += MessageLineByKeys(2, 1.0f / 60.0f, "P2", Message, -1);
+    }
+    ASSERT_TRUE(Trace.Commit(Error)) << Error;
+    EXPECT_EQ(ReadText(Second), Expected);
+    EXPECT_EQ(Dir.List(), std::vector<std::string>{"second.jsonl"});
 }
 } // namespace
