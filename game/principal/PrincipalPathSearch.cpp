@@ -24,7 +24,7 @@
 #include "game/principal/PathWaypoint.h"
 #include "game/principal/PrincipalCharacter.h"
 
-#include <bit>
+#include "engine/core/BitCast.h"
 
 namespace
 {
@@ -47,9 +47,8 @@ inline void ReadSoon(const void* Address)
 
 bool SameBits(const FVector& A, const FVector& B)
 {
-    return std::bit_cast<uint32>(A.X) == std::bit_cast<uint32>(B.X) &&
-           std::bit_cast<uint32>(A.Y) == std::bit_cast<uint32>(B.Y) &&
-           std::bit_cast<uint32>(A.Z) == std::bit_cast<uint32>(B.Z);
+    return BitCast<uint32>(A.X) == BitCast<uint32>(B.X) && BitCast<uint32>(A.Y) == BitCast<uint32>(B.Y) &&
+           BitCast<uint32>(A.Z) == BitCast<uint32>(B.Z);
 }
 } // namespace
 
