@@ -739,7 +739,7 @@ TEST(CollisionMathAlongZ, FloorChecksGiveTheFullTestsTimeBitForBit)
 {
     // A crowd's floor: 15,300 cm half size, top at 0; a principal's feet sphere of 34 about 0.25 above.
     const FVector Floor{15300, 15300, 10};
-    const FVector Crate{100, 50, 25};
+    const FVector CrateExtent{100, 50, 25};
     const float Clear = 34 * 1.001f + 0.01f;
     const FAlongZCase Cases[] = {
         // clang-format off
@@ -748,16 +748,16 @@ TEST(CollisionMathAlongZ, FloorChecksGiveTheFullTestsTimeBitForBit)
         {"floor check from 2.5 above, short of it", {100, 100, 46.5f}, -2.4f, Floor, 34, true, false},
         {"floor check starting 0.1 into the floor", {100, 100, 43.9f}, -2.4f, Floor, 34, true, true},
         {"centre inside the floor", {100, 100, 0}, -2.4f, Floor, 34, true, true},
-        {"up into a ceiling", {0, 0, -80}, 60, Crate, 10, true, true},
-        {"still, touching", {0, 0, 35}, 0, Crate, 10, true, true},
-        {"still, apart", {0, 0, 35.5f}, 0, Crate, 10, true, false},
-        {"far beside the box", {400, 0, 0}, -100, Crate, 10, true, false},
+        {"up into a ceiling", {0, 0, -80}, 60, CrateExtent, 10, true, true},
+        {"still, touching", {0, 0, 35}, 0, CrateExtent, 10, true, true},
+        {"still, apart", {0, 0, 35.5f}, 0, CrateExtent, 10, true, false},
+        {"far beside the box", {400, 0, 0}, -100, CrateExtent, 10, true, false},
         {"just clear of an edge", {0, 15300 - Clear - 0.01f, 44.25f}, -2.4f, Floor, 34, true, true},
         {"within the clear margin of an edge", {0, 15300 - Clear + 0.01f, 44.25f}, -2.4f, Floor, 34, false, true},
         {"over an edge", {15300, 0, 44.25f}, -2.4f, Floor, 34, false, true},
         {"past a corner, within reach", {15320, 15320, 40}, -20, Floor, 34, false, true},
-        {"beside a face, touching its edge's margin", {-110, 0, 0}, 5, Crate, 10, false, true},
-        {"zero radius", {20, 10, 30}, -10, Crate, 0, true, true},
+        {"beside a face, touching its edge's margin", {-110, 0, 0}, 5, CrateExtent, 10, false, true},
+        {"zero radius", {20, 10, 30}, -10, CrateExtent, 0, true, true},
         // clang-format on
     };
     for (const FAlongZCase& Case : Cases)
