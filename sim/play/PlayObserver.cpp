@@ -124,6 +124,8 @@ std::string FPlayObserver::MakeName(const AActor& Actor)
 
 void FPlayObserver::BindLevel(const FSpawnedLevel& Level)
 {
+    UsedNames.reserve(UsedNames.size() + Level.NamesByActor.size() + Level.ActorsByName.size());
+    Names.reserve(Names.size() + PlacedBeforeBinding.size());
     for (const auto& [Actor, Name] : Level.NamesByActor)
     {
         UsedNames.insert(Name);
@@ -133,7 +135,8 @@ void FPlayObserver::BindLevel(const FSpawnedLevel& Level)
         UsedNames.insert(Name);
     }
     // An actor the level names under several names takes the first in name order.
-    std::map<const AActor*, const std::string*> FirstLevelName;
+    std::unordered_map<const AActor*, const std::string*> FirstLevelName;
+    FirstLevelName.reserve(Level.ActorsByName.size());
     for (const auto& [LevelName, Placed] : Level.ActorsByName)
     {
         FirstLevelName.try_emplace(Placed, &LevelName);

@@ -13,10 +13,10 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class FTraceWriter;
@@ -127,7 +127,7 @@ private:
     };
     std::vector<FPoster> PosterOrder;
     size_t PosterCursor = 0;
-    std::set<std::string> UsedNames;
+    std::unordered_set<std::string> UsedNames;
     std::map<std::string, int32> NameCounters;
 
     std::vector<std::unique_ptr<FWatch>> Watches;
