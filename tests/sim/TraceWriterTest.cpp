@@ -151,7 +151,25 @@ std::string MessageLineByKeys(int64 Frame, float Time, std::string_view Actor,
     return Line.Text();
 }
 
-TEST(TraceWriter, WritesMessagesAsEveryOtherEventIsWrittenToAFileAndToAStream)
+/// One writer to a file and one to a stream, both open: what the two hold must be the same bytes.
+class TraceToFileAndStream : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ToStream.OpenStream(Stream);
+        ASSERT_TRUE(ToFile.Open(Path, Error)) << Error;
+    }
+
+    FTempDir Dir;
+    const std::string Path = Dir.File("trace.jsonl");
+    FTraceWriter ToFile;
+    std::ostringstream Stream;
+    FTraceWriter ToStream;
+    std::string Error;
+};
+
+TEST_F(TraceToFileAndStream, WritesMessagesAsEveryOtherEventIsWrittenToAFileAndToAStream)
 {
     const std::string LongName(300, 'n');
     const std::string LongText = std::string(70000, 't') + "\"";
@@ -186,14 +204,6 @@ TEST(TraceWriter, WritesMessagesAsEveryOtherEventIsWrittenToAFileAndToAStream)
         {9, 0.5f, "P1", {-1, 0.0f, FColor::Red, "In Wander State", 0.0f}, -1},
     };
     std::string Expected;
-    FTempDir Dir;
-    const std::string Path = Dir.File("trace.jsonl");
-    FTraceWriter ToFile;
-    std::ostringstream Stream;
-    FTraceWriter ToStream;
-    ToStream.OpenStream(Stream);
-    std::string Error;
-    ASSERT_TRUE(ToFile.Open(Path, Error)) << Error;
     for (const auto& Case : Cases)
     {
         for (FTraceWriter* Trace : {&ToFile, &ToStream})
@@ -247,18 +257,10 @@ TEST(TraceWriter, RefusesAMessageWhoseSecondsOrFrameTimeAreNotFinite)
         EXPECT_EQ(Dir.List(), std::vector<std::string>{});
     }
 }
-TEST(TraceWriter, AFileHoldsWhatAStreamIsWrittenAsItGoesOverManyBatches)
+TEST_F(TraceToFileAndStream, AFileHoldsWhatAStreamIsWrittenAsItGoesOverManyBatches)
 {
     // Megabytes of events, in every kind, the file's made and written beside the writer in batches, the
     // stream's at once: the same bytes in the same order.
-    FTempDir Dir;
-    const std::string Path = Dir.File("trace.jsonl");
-    FTraceWriter ToFile;
-    std::ostringstream Stream;
-    FTraceWriter ToStream;
-    ToStream.OpenStream(Stream);
-    std::string Error;
-    ASSERT_TRUE(ToFile.Open(Path, Error)) << Error;
     for (FTraceWriter* Trace : {&ToFile, &ToStream})
     {
         Trace->SetFrame(0, 0.0f);
