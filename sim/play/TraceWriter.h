@@ -79,15 +79,18 @@ private:
     /// Every event recorded is written to the file (not yet committed); the file is the caller's again.
     void DrainToFile();
 
-    FAtomicFileWriter File;
-    std::ostream* Target = nullptr;
+    // What the worker writes while the play goes on sits on cache lines of its own: sharing one with
+    // what the play writes at every event would have the two threads take it from each other.
+    alignas(64) FAtomicFileWriter File;
+    /// Lines made from records, on their way to the file or the stream.
+    std::string Lines;
+    FTraceLineMaker LineMaker;
+
+    alignas(64) std::ostream* Target = nullptr;
     FJsonLine Line;
     /// Events not yet handed over to be written.
     std::string Records;
-    /// Lines made from records, on their way to the file or the stream.
-    std::string Lines;
     FTraceRecorder Recorder;
-    FTraceLineMaker LineMaker;
     int64 Frame = 0;
     float FrameStartSeconds = 0.0f;
     std::string PropertyActor;
