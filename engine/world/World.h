@@ -177,18 +177,24 @@ private:
     void BeginPlayFor(AActor& Actor);
     /// The bodies a sweep from Start to End that reaches Reach (cm, per axis) around its path may
     /// touch, in registration order: the broadphase's candidates, or every body. Those of IgnoreActor
-    /// may be missing or extra (the sweep skips them anyway).
+    /// may be missing or extra (the sweep skips them anyway). QueryBody, the body that sweeps (or
+    /// none), keeps its gather for its next queries.
     const std::vector<UPrimitiveComponent*>& BodiesNear(const FVector& Start, const FVector& End,
-                                                        const FVector& Reach,
-                                                        const AActor* IgnoreActor) const;
+                                                        const FVector& Reach, const AActor* IgnoreActor,
+                                                        const UPrimitiveComponent* QueryBody) const;
+    /// SweepSphere, for QueryBody's sweep (or none).
+    bool SweepSphereOf(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
+                       const FCollisionProfile& Profile, const AActor* IgnoreActor,
+                       const UPrimitiveComponent* QueryBody) const;
     /// Keeps in SweepBodies the candidates a query with Profile ignoring IgnoreActor may hit, each with
     /// its shape, place and bounds read once for all the spheres of a sweep.
     void PrepareSweepBodies(const std::vector<UPrimitiveComponent*>& Candidates,
                             const FCollisionProfile& Profile, const AActor* IgnoreActor) const;
-    /// Sweeps one sphere against SweepBodies: the first blocking contact, of equal ones the earlier body.
-    /// The index in SweepBodies of the body hit, or -1.
-    int32 SweepPreparedBodies(FSweepHit& OutHit, const FVector& Start, const FVector& End,
-                              float Radius) const;
+    /// One sphere of a sweep: its path, and what SweepPreparedBodies found for it.
+    struct FSphereSweep;
+    /// Sweeps each of Spheres (all of Radius) against SweepBodies, in one pass over the bodies: each
+    /// sphere's result is what sweeping it alone would give.
+    void SweepPreparedBodies(FSphereSweep* Spheres, int32 NumSpheres, float Radius) const;
 
     /// A body as a sweep tests it.
     struct FSweepBody

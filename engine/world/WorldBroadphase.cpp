@@ -48,7 +48,11 @@ void FWorldBroadphase::Add(UPrimitiveComponent& Primitive)
         Index = FreeBodies.back();
         FreeBodies.pop_back();
     }
-    bKeptValid = false;
+    if (KeptByBody.size() < Bodies.size())
+    {
+        KeptByBody.resize(Bodies.size());
+    }
+    KeptByBody[Index] = FKeptGather();
     Bodies[Index] = FBody();
     Bodies[Index].Primitive = &Primitive;
     Bodies[Index].Sequence = NextSequence++;
@@ -64,7 +68,6 @@ void FWorldBroadphase::Add(UPrimitiveComponent& Primitive)
     AlwaysBodies.reserve(size_t(NumLive));
     Found.reserve(size_t(NumLive));
     Candidates.reserve(size_t(NumLive));
-    Kept.reserve(size_t(NumLive));
     if (size_t(NumLive) * 2 > BucketHeads.size())
     {
         GrowBuckets();
@@ -79,9 +82,9 @@ void FWorldBroadphase::Remove(UPrimitiveComponent& Primitive)
     {
         return;
     }
-    // The kept gather may name the body.
-    bKeptValid = false;
+    // Unplacing touches the buckets of every kept gather that may name the body.
     Unplace(Index);
+    KeptByBody[Index] = FKeptGather();
     Bodies[Index] = FBody();
     FreeBodies.push_back(Index);
     Primitive.BroadphaseBody = -1;
@@ -103,40 +106,65 @@ void FWorldBroadphase::UpdateBody(int32 Index)
     UPrimitiveComponent& Primitive = *Bodies[Index].Primitive;
     const FBody& Body = Bodies[Index];
     const FCollisionShape Shape = Primitive.GetCollisionShape();
-    if (Shape.IsNone())
-    {
-        if (Body.Place != EPlace::Nowhere)
-        {
-            PlaceBody(Index, EPlace::Nowhere, FCellRect());
-            NoteChange(Primitive.GetOwner());
-        }
-        return;
-    }
     FVector Min;
     FVector Max;
-    const bool bBounded =
-        GetBounds(Shape, Primitive.GetComponentLocation(), Min, Max) && !Primitive.GetAttachParent();
+    const bool bBounded = !Shape.IsNone() && GetBounds(Shape, Primitive.GetComponentLocation(), Min, Max) &&
+                          !Primitive.GetAttachParent();
+    EPlace Place = EPlace::Grid;
+    FCellRect Cells;
+    if (Shape.IsNone())
+    {
+        if (Body.Place == EPlace::Nowhere)
+        {
+            return;
+        }
+        Place = EPlace::Nowhere;
+    }
     // The same bounds give the same cells: nothing that Gather reads changes. (Bounds of a body that
     // is not bounded are never read.)
-    if (Body.Place != EPlace::Nowhere && bBounded == Body.bBounded &&
-        (!bBounded || (Min == Body.Min && Max == Body.Max)))
+    else if (Body.Place != EPlace::Nowhere && bBounded == Body.bBounded &&
+             (!bBounded || (Min == Body.Min && Max == Body.Max)))
     {
         return;
     }
-    SetBounds(Index, Min, Max, bBounded);
-    NoteChange(Primitive.GetOwner());
-    if (!bBounded)
+    else if (!bBounded)
     {
-        PlaceBody(Index, EPlace::Always, FCellRect());
-        return;
+        Place = EPlace::Always;
     }
-    const FCellRect Cells{CellOf(Min.X), CellOf(Min.Y), CellOf(Max.X), CellOf(Max.Y)};
-    if (CellCount(Cells.MinX, Cells.MaxX) * CellCount(Cells.MinY, Cells.MaxY) > MaxCellsPerBody)
+    else
     {
-        PlaceBody(Index, EPlace::Always, FCellRect());
-        return;
+        Cells = FCellRect{CellOf(Min.X), CellOf(Min.Y), CellOf(Max.X), CellOf(Max.Y)};
+        if (CellCount(Cells.MinX, Cells.MaxX) * CellCount(Cells.MinY, Cells.MaxY) > MaxCellsPerBody)
+        {
+            Place = EPlace::Always;
+            Cells = FCellRect();
+        }
     }
-    PlaceBody(Index, EPlace::Grid, Cells);
+    // The queries of the body's own owner skip it: what they kept still holds after it moves.
+    const AActor* Owner = Primitive.GetOwner();
+    FKeptGather& Own = KeptByBody[Index];
+    const bool bOwnKept = Own.Owner == Owner && IsUnchanged(Own);
+    const bool bSharedKept = SharedKept.Owner == Owner && IsUnchanged(SharedKept);
+    // Queries may have seen the body where it was and may see it where it goes.
+    const bool bSamePlace = Body.Place == Place && Body.Cells == Cells;
+    if (!bSamePlace)
+    {
+        Touch(Index);
+    }
+    if (Place != EPlace::Nowhere)
+    {
+        SetBounds(Index, Min, Max, bBounded);
+    }
+    PlaceBody(Index, Place, Cells);
+    Touch(Index);
+    if (bOwnKept)
+    {
+        Snapshot(Own);
+    }
+    if (bSharedKept)
+    {
+        Snapshot(SharedKept);
+    }
 }
 
 void FWorldBroadphase::RefreshAll()
@@ -167,7 +195,10 @@ void FWorldBroadphase::Clear()
     Nodes.clear();
     FreeNode = -1;
     NumLive = 0;
-    bKeptValid = false;
+    BucketVersions.clear();
+    KeptByBody.clear();
+    SharedKept = FKeptGather();
+    ++Epoch;
 }
 
 void FWorldBroadphase::SetBounds(int32 BodyIndex, const FVector& Min, const FVector& Max, bool bBounded)
@@ -190,6 +221,7 @@ void FWorldBroadphase::PlaceBody(int32 BodyIndex, EPlace Place, const FCellRect&
     Body.Cells = Cells;
     if (Place == EPlace::Always)
     {
+        AlwaysVersion = ++Clock;
         Body.AlwaysIndex = static_cast<int32>(AlwaysBodies.size());
         AlwaysBodies.push_back(BodyIndex);
         return;
@@ -209,6 +241,7 @@ void FWorldBroadphase::Unplace(int32 BodyIndex)
     if (Body.Place == EPlace::Always)
     {
         // Swap-remove: Gather sorts, so the list's order does not matter.
+        AlwaysVersion = ++Clock;
         const int32 Last = AlwaysBodies.back();
         AlwaysBodies[Body.AlwaysIndex] = Last;
         Bodies[Last].AlwaysIndex = Body.AlwaysIndex;
@@ -236,14 +269,18 @@ void FWorldBroadphase::LinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
 {
     const int32 Node = FreeNode;
     FreeNode = Nodes[Node].Next;
-    int32& Head = BucketHeads[Bucket(CellX, CellY)];
+    const uint32 BucketIndex = Bucket(CellX, CellY);
+    TouchBucket(BucketIndex);
+    int32& Head = BucketHeads[BucketIndex];
     Nodes[Node] = FNode{BodyIndex, Head};
     Head = Node;
 }
 
 void FWorldBroadphase::UnlinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
 {
-    int32* Link = &BucketHeads[Bucket(CellX, CellY)];
+    const uint32 BucketIndex = Bucket(CellX, CellY);
+    TouchBucket(BucketIndex);
+    int32* Link = &BucketHeads[BucketIndex];
     while (*Link >= 0 && Nodes[*Link].Body != BodyIndex)
     {
         Link = &Nodes[*Link].Next;
@@ -270,6 +307,8 @@ void FWorldBroadphase::GrowBuckets()
         }
     }
     BucketHeads.assign(std::max<size_t>(MinBuckets, BucketHeads.size() * 2), -1);
+    BucketVersions.assign(BucketHeads.size(), 0);
+    ++Epoch;
     for (size_t Index = 0; Index < Bodies.size(); ++Index)
     {
         if (Placed[Index].MaxX >= Placed[Index].MinX)
@@ -342,33 +381,112 @@ bool FWorldBroadphase::Gather(const FVector& Min, const FVector& Max)
     return true;
 }
 
-bool FWorldBroadphase::GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack,
-                                  const AActor* QueryOwner)
+void FWorldBroadphase::Touch(int32 Index)
 {
-    const bool bInsideKept = KeptMin.X <= Min.X && KeptMin.Y <= Min.Y && KeptMin.Z <= Min.Z &&
-                             Max.X <= KeptMax.X && Max.Y <= KeptMax.Y && Max.Z <= KeptMax.Z;
-    if (!bKeptValid || QueryOwner != KeptOwner || !bInsideKept)
+    const FBody& Body = Bodies[Index];
+    if (Body.Place == EPlace::Always)
     {
-        bKeptValid = false;
-        if (!Gather(Min - Slack, Max + Slack))
+        AlwaysVersion = ++Clock;
+        return;
+    }
+    for (int32 Y = Body.Cells.MinY; Body.Place == EPlace::Grid && Y <= Body.Cells.MaxY; ++Y)
+    {
+        for (int32 X = Body.Cells.MinX; X <= Body.Cells.MaxX; ++X)
+        {
+            TouchBucket(Bucket(X, Y));
+        }
+    }
+}
+
+FWorldBroadphase::FKeptGather& FWorldBroadphase::KeptFor(const UPrimitiveComponent* QueryBody)
+{
+    const int32 Index = QueryBody ? QueryBody->BroadphaseBody : -1;
+    if (Index >= 0 && Index < static_cast<int32>(Bodies.size()) && Bodies[Index].Primitive == QueryBody)
+    {
+        return KeptByBody[Index];
+    }
+    return SharedKept;
+}
+
+bool FWorldBroadphase::IsUnchanged(const FKeptGather& Kept) const
+{
+    if (Kept.Epoch != Epoch || Kept.AlwaysVersion != AlwaysVersion)
+    {
+        return false;
+    }
+    for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
+    {
+        if (BucketVersions[Kept.CellBuckets[Cell]] != Kept.CellVersions[Cell])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FWorldBroadphase::Snapshot(FKeptGather& Kept) const
+{
+    Kept.Epoch = Epoch;
+    Kept.AlwaysVersion = AlwaysVersion;
+    for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
+    {
+        Kept.CellVersions[Cell] = BucketVersions[Kept.CellBuckets[Cell]];
+    }
+}
+
+bool FWorldBroadphase::GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack,
+                                  const AActor* QueryOwner, const UPrimitiveComponent* QueryBody)
+{
+    FKeptGather& Kept = KeptFor(QueryBody);
+    const bool bInsideKept = Kept.Min.X <= Min.X && Kept.Min.Y <= Min.Y && Kept.Min.Z <= Min.Z &&
+                             Max.X <= Kept.Max.X && Max.Y <= Kept.Max.Y && Max.Z <= Kept.Max.Z;
+    const int32* Near = Kept.Bodies;
+    int32 NumNear = Kept.NumBodies;
+    if (Kept.Owner != QueryOwner || !bInsideKept || !IsUnchanged(Kept))
+    {
+        Kept.Epoch = 0;
+        const FVector GrownMin = Min - Slack;
+        const FVector GrownMax = Max + Slack;
+        if (!Gather(GrownMin, GrownMax))
         {
             return Gather(Min, Max);
         }
-        Kept.clear();
-        for (const FCandidate& Candidate : Found)
+        const FCellRect Cells{CellOf(GrownMin.X), CellOf(GrownMin.Y), CellOf(GrownMax.X), CellOf(GrownMax.Y)};
+        const int64 NumCells = CellCount(Cells.MinX, Cells.MaxX) * CellCount(Cells.MinY, Cells.MaxY);
+        if (Found.size() <= size_t(FKeptGather::MaxBodies) && NumCells <= FKeptGather::MaxCells)
         {
-            Kept.push_back(Candidate.Body);
+            Kept.NumBodies = 0;
+            for (const FCandidate& Candidate : Found)
+            {
+                Kept.Bodies[Kept.NumBodies++] = Candidate.Body;
+            }
+            Kept.Min = GrownMin;
+            Kept.Max = GrownMax;
+            Kept.Owner = QueryOwner;
+            Kept.NumCells = 0;
+            for (int32 Y = Cells.MinY; Y <= Cells.MaxY; ++Y)
+            {
+                for (int32 X = Cells.MinX; X <= Cells.MaxX; ++X)
+                {
+                    Kept.CellBuckets[Kept.NumCells++] = Bucket(X, Y);
+                }
+            }
+            Snapshot(Kept);
+            Near = Kept.Bodies;
+            NumNear = Kept.NumBodies;
         }
-        KeptMin = Min - Slack;
-        KeptMax = Max + Slack;
-        KeptOwner = QueryOwner;
-        bKeptValid = true;
+        else
+        {
+            // Too many to keep: this query alone is answered from the fresh gather.
+            Near = nullptr;
+        }
     }
     // What Gather over [Min, Max] collects: a body meeting the box is in a cell the box covers.
     Candidates.clear();
-    for (int32 BodyIndex : Kept)
+    const int32 Count = Near ? NumNear : static_cast<int32>(Found.size());
+    for (int32 Index = 0; Index < Count; ++Index)
     {
-        const FBody& Body = Bodies[BodyIndex];
+        const FBody& Body = Bodies[Near ? Near[Index] : Found[Index].Body];
         if (!Body.bBounded || Overlaps(Body.Min, Body.Max, Min, Max))
         {
             Candidates.push_back(Body.Primitive);

@@ -39,12 +39,15 @@ public:
     /// help or not finite: the caller then tests every body.
     bool Gather(const FVector& Min, const FVector& Max);
     /// Gather, for a query whose narrow phase skips every body of QueryOwner (and bodies with no owner),
-    /// answered from the last such gather while it still holds: the box lies inside the box that
-    /// gather covered and no body of another owner was added, removed or moved to other bounds since.
-    /// A fresh gather covers the box grown by Slack on every side, so that the queries a move makes
-    /// next (a slide, the floor below) are answered from it. The candidates are those Gather gives,
-    /// less at most bodies of QueryOwner. [Slack in cm, >= 0]
-    bool GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack, const AActor* QueryOwner);
+    /// answered from a kept gather while it still holds: the box lies inside the box that gather
+    /// covered and no body of another owner was added to, removed from or changed in the cells that
+    /// box covers since. Each body that queries (QueryBody, registered here) keeps its own gather,
+    /// from one frame to the next; other queries share one. A fresh gather covers the box grown by
+    /// Slack on every side, so that the queries that come next (a slide, the floor below, the next
+    /// frame's step) are answered from it. The candidates are those Gather gives, less at most bodies
+    /// of QueryOwner. [Slack in cm, >= 0]
+    bool GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack, const AActor* QueryOwner,
+                    const UPrimitiveComponent* QueryBody);
     const std::vector<UPrimitiveComponent*>& GetCandidates() const { return Candidates; }
 
     int32 NumBodies() const { return NumLive; }
@@ -141,6 +144,28 @@ private:
         bool operator<(const FCandidate& Other) const { return Sequence < Other.Sequence; }
     };
 
+    /// A gather kept for the queries that follow it. Valid while Epoch is the broadphase's, and the
+    /// versions of the buckets of the cells it covers and of the always-tested list are the ones it
+    /// saw: every change to a body bumps the versions of the buckets it leaves, enters or lies in.
+    struct FKeptGather
+    {
+        static constexpr int32 MaxBodies = 32;
+        static constexpr int32 MaxCells = 16;
+        FVector Min;
+        FVector Max;
+        const AActor* Owner = nullptr;
+        /// 0 for none.
+        uint64 Epoch = 0;
+        uint64 AlwaysVersion = 0;
+        int32 NumBodies = 0;
+        /// The bodies meeting [Min, Max], in the order of Add.
+        int32 Bodies[MaxBodies];
+        /// The buckets of the cells covered, and the versions they had.
+        int32 NumCells = 0;
+        uint32 CellBuckets[MaxCells];
+        uint64 CellVersions[MaxCells];
+    };
+
     /// Update for the live body at Index.
     void UpdateBody(int32 Index);
     void PlaceBody(int32 BodyIndex, EPlace Place, const FCellRect& Cells);
@@ -151,14 +176,16 @@ private:
     uint32 Bucket(int32 CellX, int32 CellY) const;
     void GrowBuckets();
     void Collect(int32 BodyIndex, const FVector& Min, const FVector& Max);
-    /// Something that Gather reads changed for a body owned by Owner.
-    void NoteChange(const AActor* Owner)
-    {
-        if (Owner != KeptOwner)
-        {
-            bKeptValid = false;
-        }
-    }
+    /// Marks what a query may have seen of the body at Index as changed (its cells' buckets, or the
+    /// always-tested list).
+    void Touch(int32 Index);
+    void TouchBucket(uint32 BucketIndex) { BucketVersions[BucketIndex] = ++Clock; }
+    /// The kept gather that QueryBody's queries use.
+    FKeptGather& KeptFor(const UPrimitiveComponent* QueryBody);
+    /// Whether nothing Kept saw has changed since (its box aside).
+    bool IsUnchanged(const FKeptGather& Kept) const;
+    /// Takes the versions that Kept's cells and the always-tested list have now.
+    void Snapshot(FKeptGather& Kept) const;
 
     std::vector<FBody> Bodies;
     std::vector<int32> FreeBodies;
@@ -175,10 +202,14 @@ private:
     std::vector<FCandidate> Found;
     std::vector<UPrimitiveComponent*> Candidates;
 
-    // The kept gather of GatherNear: the bodies meeting [KeptMin, KeptMax], in the order of Add.
-    std::vector<int32> Kept;
-    FVector KeptMin;
-    FVector KeptMax;
-    const AActor* KeptOwner = nullptr;
-    bool bKeptValid = false;
+    /// The version of each bucket (see FKeptGather), parallel to BucketHeads.
+    std::vector<uint64> BucketVersions;
+    uint64 AlwaysVersion = 1;
+    /// Bumped when every kept gather must go (the buckets are rebuilt, everything is forgotten).
+    uint64 Epoch = 1;
+    /// Where versions come from: each bump takes a value never seen before.
+    uint64 Clock = 1;
+    /// The kept gathers of the bodies that query, by body index, and of the other queries.
+    std::vector<FKeptGather> KeptByBody;
+    FKeptGather SharedKept;
 };

@@ -12,8 +12,8 @@ namespace
 /// in contact may point and still count as leaving it: float rounding leaves slides a hair inside.
 constexpr float LeavingTolerance = 1e-4f;
 
-/// How much farther than a move's own length a gather reaches for the queries the same body makes
-/// next (the floor check 2.4 cm below, and rounding). [cm]
+/// How much farther than twice a move's own length a gather reaches for the queries the same body
+/// makes next (the floor check 2.4 cm below, and rounding). [cm]
 constexpr float NextQuerySlack = 4.0f;
 
 bool SweepAgainst(const FVector& Start, const FVector& End, float Radius, const FCollisionShape& Shape,
@@ -122,6 +122,16 @@ int32 CapsuleSphereOffsets(const FCollisionShape& Capsule, float OutOffsets[3])
 }
 } // namespace
 
+struct UWorld::FSphereSweep
+{
+    FVector Start;
+    FVector End;
+    /// The first blocking contact, of equal ones the earlier body; valid when BestBody >= 0.
+    FSweepHit Hit;
+    /// The index in SweepBodies of the body hit, or -1.
+    int32 BestBody = -1;
+};
+
 bool UWorld::SweepSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
                                   const FName& ProfileName, const AActor* IgnoreActor) const
 {
@@ -133,25 +143,34 @@ bool UWorld::SweepSingleByProfile(FHitResult& OutHit, const FVector& Start, cons
 bool UWorld::SweepSphere(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
                          const FCollisionProfile& Profile, const AActor* IgnoreActor) const
 {
+    return SweepSphereOf(OutHit, Start, End, Radius, Profile, IgnoreActor, nullptr);
+}
+
+bool UWorld::SweepSphereOf(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
+                           const FCollisionProfile& Profile, const AActor* IgnoreActor,
+                           const UPrimitiveComponent* QueryBody) const
+{
     if (!IsSweepValid(Start, End, Radius, Profile))
     {
         return false;
     }
-    PrepareSweepBodies(BodiesNear(Start, End, FVector(Radius, Radius, Radius), IgnoreActor), Profile,
-                       IgnoreActor);
-    FSweepHit Hit;
-    const int32 BodyIndex = SweepPreparedBodies(Hit, Start, End, Radius);
-    if (BodyIndex < 0)
+    PrepareSweepBodies(BodiesNear(Start, End, FVector(Radius, Radius, Radius), IgnoreActor, QueryBody),
+                       Profile, IgnoreActor);
+    FSphereSweep Sphere;
+    Sphere.Start = Start;
+    Sphere.End = End;
+    SweepPreparedBodies(&Sphere, 1, Radius);
+    if (Sphere.BestBody < 0)
     {
         return false;
     }
-    FillHit(OutHit, Hit, Start, End, Radius, SweepBodies[BodyIndex].Primitive);
+    FillHit(OutHit, Sphere.Hit, Start, End, Radius, SweepBodies[Sphere.BestBody].Primitive);
     return true;
 }
 
 const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start, const FVector& End,
-                                                            const FVector& Reach,
-                                                            const AActor* IgnoreActor) const
+                                                            const FVector& Reach, const AActor* IgnoreActor,
+                                                            const UPrimitiveComponent* QueryBody) const
 {
     if (!bUseBroadphase)
     {
@@ -164,11 +183,12 @@ const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start
     }
     const FVector Grow = Reach + FVector(1.0f, 1.0f, 1.0f) * QueryMargin(Start, End, Reach);
     // Room for what the same body asks next, from wherever this move may take it: a slide (no longer
-    // than the move), the floor below.
+    // than the move), the floor below, and the next frame's step of about the same length.
     const FVector Move = End - Start;
-    const float Slack = FMath::Abs(Move.X) + FMath::Abs(Move.Y) + FMath::Abs(Move.Z) + NextQuerySlack;
+    const float Slack =
+        2.0f * (FMath::Abs(Move.X) + FMath::Abs(Move.Y) + FMath::Abs(Move.Z)) + NextQuerySlack;
     if (!Broadphase.GatherNear(MinOf(Start, End) - Grow, MaxOf(Start, End) + Grow,
-                               FVector(Slack, Slack, Slack), IgnoreActor))
+                               FVector(Slack, Slack, Slack), IgnoreActor, QueryBody))
     {
         return Primitives;
     }
@@ -201,30 +221,45 @@ void UWorld::PrepareSweepBodies(const std::vector<UPrimitiveComponent*>& Candida
     }
 }
 
-int32 UWorld::SweepPreparedBodies(FSweepHit& OutHit, const FVector& Start, const FVector& End,
-                                  float Radius) const
+void UWorld::SweepPreparedBodies(FSphereSweep* Spheres, int32 NumSpheres, float Radius) const
 {
-    const FVector Move = End - Start;
-    const float Reach = Radius + QueryMargin(Start, End, FVector(Radius, Radius, Radius));
-    const FVector QueryMin = MinOf(Start, End) - FVector(Reach, Reach, Reach);
-    const FVector QueryMax = MaxOf(Start, End) + FVector(Reach, Reach, Reach);
-    int32 BestIndex = -1;
+    // Each sphere's reach around its path: bodies wholly outside it cannot be touched.
+    constexpr int32 MaxSpheres = 3;
+    FVector Moves[MaxSpheres];
+    FVector QueryMins[MaxSpheres];
+    FVector QueryMaxs[MaxSpheres];
+    NumSpheres = FMath::Min(NumSpheres, MaxSpheres);
+    for (int32 S = 0; S < NumSpheres; ++S)
+    {
+        const FVector& Start = Spheres[S].Start;
+        const FVector& End = Spheres[S].End;
+        Moves[S] = End - Start;
+        const float Reach = Radius + QueryMargin(Start, End, FVector(Radius, Radius, Radius));
+        QueryMins[S] = MinOf(Start, End) - FVector(Reach, Reach, Reach);
+        QueryMaxs[S] = MaxOf(Start, End) + FVector(Reach, Reach, Reach);
+        Spheres[S].BestBody = -1;
+    }
     for (int32 Index = 0; Index < static_cast<int32>(SweepBodies.size()); ++Index)
     {
         const FSweepBody& Body = SweepBodies[Index];
-        FSweepHit Hit;
-        if ((bUseBroadphase && Body.bBounded && IsOutside(Body.Min, Body.Max, QueryMin, QueryMax)) ||
-            !SweepAgainst(Start, End, Radius, Body.Shape, Body.Center, Hit) || IsLeavingContact(Hit, Move))
+        for (int32 S = 0; S < NumSpheres; ++S)
         {
-            continue;
-        }
-        if (BestIndex < 0 || Hit.Time < OutHit.Time)
-        {
-            OutHit = Hit;
-            BestIndex = Index;
+            FSphereSweep& Sphere = Spheres[S];
+            FSweepHit Hit;
+            if ((bUseBroadphase && Body.bBounded &&
+                 IsOutside(Body.Min, Body.Max, QueryMins[S], QueryMaxs[S])) ||
+                !SweepAgainst(Sphere.Start, Sphere.End, Radius, Body.Shape, Body.Center, Hit) ||
+                IsLeavingContact(Hit, Moves[S]))
+            {
+                continue;
+            }
+            if (Sphere.BestBody < 0 || Hit.Time < Sphere.Hit.Time)
+            {
+                Sphere.Hit = Hit;
+                Sphere.BestBody = Index;
+            }
         }
     }
-    return BestIndex;
 }
 
 bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover, const FVector& Start,
@@ -236,11 +271,11 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     switch (Shape.Kind)
     {
     case FCollisionShape::EKind::Sphere:
-        return SweepSphere(OutHit, Start, End, Shape.Radius, Profile, Owner);
+        return SweepSphereOf(OutHit, Start, End, Shape.Radius, Profile, Owner, &Mover);
     case FCollisionShape::EKind::Box:
-        return SweepSphere(OutHit, Start, End,
-                           FMath::Min(Shape.Extent.X, FMath::Min(Shape.Extent.Y, Shape.Extent.Z)), Profile,
-                           Owner);
+        return SweepSphereOf(OutHit, Start, End,
+                             FMath::Min(Shape.Extent.X, FMath::Min(Shape.Extent.Y, Shape.Extent.Z)), Profile,
+                             Owner, &Mover);
     case FCollisionShape::EKind::None:
         return false;
     case FCollisionShape::EKind::Capsule:
@@ -252,30 +287,40 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     const float Half = FMath::Max(Offsets[0], -Offsets[0]);
     const bool bValid = IsSweepValid(Start, End, Shape.Radius, Profile) && FMath::IsFinite(Half);
     PrepareSweepBodies(
-        bValid ? BodiesNear(Start, End, FVector(Shape.Radius, Shape.Radius, Shape.Radius + Half), Owner)
-               : Primitives,
+        bValid
+            ? BodiesNear(Start, End, FVector(Shape.Radius, Shape.Radius, Shape.Radius + Half), Owner, &Mover)
+            : Primitives,
         Profile, Owner);
-    FSweepHit Best;
-    int32 BestBody = -1;
-    FVector BestOffset;
+    // The spheres whose paths can be swept, bottom first.
+    FSphereSweep Spheres[3];
+    float SphereOffsets[3];
+    int32 NumValid = 0;
     for (int32 Index = 0; Index < NumSpheres; ++Index)
     {
         const FVector Offset(0.0f, 0.0f, Offsets[Index]);
-        const FVector SphereStart = Start + Offset;
-        const FVector SphereEnd = End + Offset;
-        FSweepHit SphereHit;
-        if (!IsSweepValid(SphereStart, SphereEnd, Shape.Radius, Profile))
+        FSphereSweep& Sphere = Spheres[NumValid];
+        Sphere.Start = Start + Offset;
+        Sphere.End = End + Offset;
+        if (IsSweepValid(Sphere.Start, Sphere.End, Shape.Radius, Profile))
+        {
+            SphereOffsets[NumValid++] = Offsets[Index];
+        }
+    }
+    SweepPreparedBodies(Spheres, NumValid, Shape.Radius);
+    // Of equally early contacts the lower sphere's wins.
+    FSweepHit Best;
+    int32 BestBody = -1;
+    FVector BestOffset;
+    for (int32 Index = 0; Index < NumValid; ++Index)
+    {
+        const FSphereSweep& Sphere = Spheres[Index];
+        if (Sphere.BestBody < 0 || (BestBody >= 0 && !(Sphere.Hit.Time < Best.Time)))
         {
             continue;
         }
-        const int32 BodyIndex = SweepPreparedBodies(SphereHit, SphereStart, SphereEnd, Shape.Radius);
-        if (BodyIndex < 0 || (BestBody >= 0 && !(SphereHit.Time < Best.Time)))
-        {
-            continue;
-        }
-        Best = SphereHit;
-        BestBody = BodyIndex;
-        BestOffset = Offset;
+        Best = Sphere.Hit;
+        BestBody = Sphere.BestBody;
+        BestOffset = FVector(0.0f, 0.0f, SphereOffsets[Index]);
     }
     if (BestBody < 0)
     {

@@ -212,8 +212,8 @@ TEST_F(BroadphaseTest, SweepsFarOutsideTheGridAndBodiesThatAreNotFiniteAgreeWith
 }
 } // namespace
 
-// A move's gather is kept for the queries the same body makes next (a slide, the floor below); whatever
-// another body does in between must show in those queries as it does in a scan.
+// A move's gather is kept for the queries the same body makes next (a slide, the floor below, the next
+// frame's step); whatever another body does in between must show in those queries as it does in a scan.
 class KeptGatherTest : public BroadphaseTest
 {
 };
@@ -230,6 +230,9 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
         DestroyInPath,
         MoverMovesOn,
         OtherActorQueries,
+        OtherActorQueriesThenMoveIntoPath,
+        MoveIntoPathThenMoverMovesOn,
+        LowerIntoPathInItsCells,
     };
     struct FCase
     {
@@ -253,6 +256,12 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
         {"the body in the path is destroyed", EBetween::DestroyInPath, true, false, ""},
         {"the mover itself moves on", EBetween::MoverMovesOn, true, false, "Obstacle"},
         {"another actor's query comes between", EBetween::OtherActorQueries, false, false, ""},
+        {"another actor's query, then a body moved into the path",
+         EBetween::OtherActorQueriesThenMoveIntoPath, false, false, "Obstacle"},
+        {"a body is moved into the path, then the mover moves on", EBetween::MoveIntoPathThenMoverMovesOn,
+         false, false, "Obstacle"},
+        {"a body high above the path is lowered into it, staying in its cells",
+         EBetween::LowerIntoPathInItsCells, false, false, "Obstacle"},
     };
     SpawnFloor();
     // Stands with its capsule's bottom 0.5 cm above the floor's top.
@@ -268,8 +277,12 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
     {
         SCOPED_TRACE(Case.What);
         Mover->SetActorLocation(Home);
-        AStaticBoxActor* Obstacle =
-            SpawnBox(Case.bObstacleInPath ? InPath : OffPath, ObstacleExtent, "Obstacle");
+        // High above the path (the capsule's top is at 176.5 cm), over the cells it crosses.
+        const FVector Above = InPath + FVector(0.0f, 0.0f, 340.0f);
+        const FVector ObstacleAt = Case.bObstacleInPath                                ? InPath
+                                   : Case.Between == EBetween::LowerIntoPathInItsCells ? Above
+                                                                                       : OffPath;
+        AStaticBoxActor* Obstacle = SpawnBox(ObstacleAt, ObstacleExtent, "Obstacle");
         AStaticBoxActor* Newcomer = nullptr;
         const FVector Move(30.0f, 0.0f, 0.0f);
         FHitResult First;
@@ -299,12 +312,24 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
             Mover->SetActorLocation(Home + FVector(5.0f, 0.0f, 0.0f));
             break;
         case EBetween::OtherActorQueries:
+        case EBetween::OtherActorQueriesThenMoveIntoPath:
         {
             FHitResult Other;
             const FVector From = Bystander->GetActorLocation();
             World->SweepComponent(Other, *Bystander->GetCapsuleComponent(), From, From + Move);
+            if (Case.Between == EBetween::OtherActorQueriesThenMoveIntoPath)
+            {
+                Obstacle->SetActorLocation(InPath);
+            }
             break;
         }
+        case EBetween::MoveIntoPathThenMoverMovesOn:
+            Obstacle->SetActorLocation(InPath);
+            Mover->SetActorLocation(Home + FVector(5.0f, 0.0f, 0.0f));
+            break;
+        case EBetween::LowerIntoPathInItsCells:
+            Obstacle->SetActorLocation(InPath);
+            break;
         }
         const FVector From = Capsule.GetComponentLocation();
         const FVector To = Case.bFloorCheck ? From - FVector(0.0f, 0.0f, 2.4f) : From + Move;
