@@ -19,6 +19,7 @@ class UPrimitiveComponent : public USceneComponent
     void SetCollisionProfileName(const FName& InCollisionProfileName)
     {
         BodyInstance.SetCollisionProfileName(InCollisionProfileName);
+        OnPlacementChanged();
     }
     const FName& GetCollisionProfileName() const { return BodyInstance.GetCollisionProfileName(); }
     const FCollisionProfile& GetCollisionProfile() const { return BodyInstance.GetCollisionProfile(); }
@@ -45,7 +46,7 @@ class UPrimitiveComponent : public USceneComponent
     FComponentHitSignature OnComponentHit;
 
 protected:
-    /// Tells the world's collision queries that the body moved or changed size.
+    /// Tells the world's collision queries that the body moved, changed size or changed profile.
     void OnPlacementChanged() override;
 
 private:

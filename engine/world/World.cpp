@@ -305,6 +305,14 @@ bool UWorld::DestroyActor(AActor* Actor, EDestroyCause Cause)
     }
     Actor->bPendingDestroy = true;
     Actor->bHasLifeSpan = false;
+    // Sweeps skip the bodies of an actor being destroyed from now on: answers kept for them are gone.
+    for (UObject* Inner : Actor->GetInnerObjects())
+    {
+        if (auto* Primitive = Cast<UPrimitiveComponent>(Inner))
+        {
+            Broadphase.Touch(*Primitive);
+        }
+    }
     for (FListener* Listener : Listeners)
     {
         Listener->OnActorDestroyed(*Actor, Cause);
@@ -388,6 +396,12 @@ void UWorld::RegisterPrimitive(UPrimitiveComponent* Primitive)
         Primitives.push_back(Primitive);
         Broadphase.Add(*Primitive);
         bBroadphaseStale = true;
+        const size_t Index = static_cast<size_t>(Broadphase.IndexOf(*Primitive));
+        if (SweepMemos.size() <= Index)
+        {
+            SweepMemos.resize(Index + 1);
+        }
+        SweepMemos[Index] = FSweepMemo();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/world/Actor.h"
 #include "engine/world/CollisionShape.h"
+#include "engine/world/HitResult.h"
 #include "engine/world/WorldBroadphase.h"
 
 #include <vector>
@@ -9,7 +10,6 @@
 class AGameMode;
 class UPrimitiveComponent;
 struct FCollisionProfile;
-struct FHitResult;
 struct FSweepHit;
 
 struct FActorSpawnParameters
@@ -182,6 +182,11 @@ private:
     const std::vector<UPrimitiveComponent*>& BodiesNear(const FVector& Start, const FVector& End,
                                                         const FVector& Reach, const AActor* IgnoreActor,
                                                         const UPrimitiveComponent* QueryBody) const;
+    void RefreshBroadphaseIfStale() const;
+    /// The box the broadphase gathers over for a sweep from Start to End that reaches Reach (cm, per
+    /// axis) around its path.
+    static void GatherBox(const FVector& Start, const FVector& End, const FVector& Reach, FVector& OutMin,
+                          FVector& OutMax);
     /// SweepSphere, for QueryBody's sweep (or none).
     bool SweepSphereOf(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
                        const FCollisionProfile& Profile, const AActor* IgnoreActor,
@@ -220,6 +225,24 @@ private:
     std::vector<UPrimitiveComponent*> Primitives;
     /// Scratch of the sweeps (PrepareSweepBodies); grows to the most candidates a query had.
     mutable std::vector<FSweepBody> SweepBodies;
+    /// The last capsule sweep of each body that swept (by broadphase index), answered again while
+    /// the same sweep meets the same unchanged bodies: a character standing still checks the same
+    /// floor every frame.
+    struct FSweepMemo
+    {
+        /// The sweep: path, the capsule's size, profile and owner, compared bit for bit.
+        FVector Start;
+        FVector End;
+        float Radius = 0.0f;
+        float HalfHeight = 0.0f;
+        const FCollisionProfile* Profile = nullptr;
+        const AActor* Owner = nullptr;
+        /// The broadphase's stamp for the bodies it met (FWorldBroadphase::KeptStamp); 0 for none.
+        uint64 Stamp = 0;
+        bool bHit = false;
+        FHitResult Hit;
+    };
+    mutable std::vector<FSweepMemo> SweepMemos;
     /// Queries are const but gather into its scratch, and catch up on bodies registered since the last
     /// refresh (their sizes may have been written after registration).
     mutable FWorldBroadphase Broadphase;

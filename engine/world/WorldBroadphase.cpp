@@ -123,7 +123,8 @@ void FWorldBroadphase::UpdateBody(int32 Index)
     // The same bounds give the same cells: nothing that Gather reads changes. (Bounds of a body that
     // is not bounded are never read.)
     else if (Body.Place != EPlace::Nowhere && bBounded == Body.bBounded &&
-             (!bBounded || (Min == Body.Min && Max == Body.Max)))
+             (!bBounded || (Min == Body.Min && Max == Body.Max)) &&
+             &Primitive.GetCollisionProfile() == Body.Profile)
     {
         return;
     }
@@ -149,14 +150,15 @@ void FWorldBroadphase::UpdateBody(int32 Index)
     const bool bSamePlace = Body.Place == Place && Body.Cells == Cells;
     if (!bSamePlace)
     {
-        Touch(Index);
+        TouchBody(Index);
     }
     if (Place != EPlace::Nowhere)
     {
         SetBounds(Index, Min, Max, bBounded);
     }
+    Bodies[Index].Profile = &Primitive.GetCollisionProfile();
     PlaceBody(Index, Place, Cells);
-    Touch(Index);
+    TouchBody(Index);
     if (bOwnKept)
     {
         Snapshot(Own);
@@ -381,7 +383,7 @@ bool FWorldBroadphase::Gather(const FVector& Min, const FVector& Max)
     return true;
 }
 
-void FWorldBroadphase::Touch(int32 Index)
+void FWorldBroadphase::TouchBody(int32 Index)
 {
     const FBody& Body = Bodies[Index];
     if (Body.Place == EPlace::Always)
@@ -398,14 +400,42 @@ void FWorldBroadphase::Touch(int32 Index)
     }
 }
 
+int32 FWorldBroadphase::IndexOf(const UPrimitiveComponent& Primitive) const
+{
+    const int32 Index = Primitive.BroadphaseBody;
+    return Index >= 0 && Index < static_cast<int32>(Bodies.size()) && Bodies[Index].Primitive == &Primitive
+               ? Index
+               : -1;
+}
+
+void FWorldBroadphase::Touch(UPrimitiveComponent& Primitive)
+{
+    const int32 Index = IndexOf(Primitive);
+    if (Index >= 0)
+    {
+        TouchBody(Index);
+    }
+}
+
+uint64 FWorldBroadphase::KeptStamp(const UPrimitiveComponent& QueryBody, const FVector& Min,
+                                   const FVector& Max, const AActor* QueryOwner) const
+{
+    const int32 Index = IndexOf(QueryBody);
+    if (Index < 0)
+    {
+        return 0;
+    }
+    const FKeptGather& Kept = KeptByBody[Index];
+    const bool bInsideKept = Kept.Min.X <= Min.X && Kept.Min.Y <= Min.Y && Kept.Min.Z <= Min.Z &&
+                             Max.X <= Kept.Max.X && Max.Y <= Kept.Max.Y && Max.Z <= Kept.Max.Z;
+    return Kept.Owner == QueryOwner && Kept.bAllBounded && bInsideKept && IsUnchanged(Kept) ? Kept.Generation
+                                                                                            : 0;
+}
+
 FWorldBroadphase::FKeptGather& FWorldBroadphase::KeptFor(const UPrimitiveComponent* QueryBody)
 {
-    const int32 Index = QueryBody ? QueryBody->BroadphaseBody : -1;
-    if (Index >= 0 && Index < static_cast<int32>(Bodies.size()) && Bodies[Index].Primitive == QueryBody)
-    {
-        return KeptByBody[Index];
-    }
-    return SharedKept;
+    const int32 Index = QueryBody ? IndexOf(*QueryBody) : -1;
+    return Index >= 0 ? KeptByBody[Index] : SharedKept;
 }
 
 bool FWorldBroadphase::IsUnchanged(const FKeptGather& Kept) const
@@ -442,6 +472,7 @@ bool FWorldBroadphase::GatherNear(const FVector& Min, const FVector& Max, const 
                              Max.X <= Kept.Max.X && Max.Y <= Kept.Max.Y && Max.Z <= Kept.Max.Z;
     const int32* Near = Kept.Bodies;
     int32 NumNear = Kept.NumBodies;
+    LastStamp = 0;
     if (Kept.Owner != QueryOwner || !bInsideKept || !IsUnchanged(Kept))
     {
         Kept.Epoch = 0;
@@ -456,10 +487,13 @@ bool FWorldBroadphase::GatherNear(const FVector& Min, const FVector& Max, const 
         if (Found.size() <= size_t(FKeptGather::MaxBodies) && NumCells <= FKeptGather::MaxCells)
         {
             Kept.NumBodies = 0;
+            Kept.bAllBounded = true;
             for (const FCandidate& Candidate : Found)
             {
                 Kept.Bodies[Kept.NumBodies++] = Candidate.Body;
+                Kept.bAllBounded = Kept.bAllBounded && Bodies[Candidate.Body].bBounded;
             }
+            Kept.Generation = ++Clock;
             Kept.Min = GrownMin;
             Kept.Max = GrownMax;
             Kept.Owner = QueryOwner;
@@ -480,6 +514,10 @@ bool FWorldBroadphase::GatherNear(const FVector& Min, const FVector& Max, const 
             // Too many to keep: this query alone is answered from the fresh gather.
             Near = nullptr;
         }
+    }
+    if (Near && &Kept != &SharedKept && Kept.bAllBounded)
+    {
+        LastStamp = Kept.Generation;
     }
     // What Gather over [Min, Max] collects: a body meeting the box is in a cell the box covers.
     Candidates.clear();

@@ -7,6 +7,7 @@
 
 class AActor;
 class UPrimitiveComponent;
+struct FCollisionProfile;
 
 /// The world's broadphase: a spatial hash of the registered bodies' bounds in the XY plane, so that a
 /// swept query tests only the bodies near its path. It narrows, it never decides: the world's narrow
@@ -49,6 +50,20 @@ public:
     bool GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack, const AActor* QueryOwner,
                     const UPrimitiveComponent* QueryBody);
     const std::vector<UPrimitiveComponent*>& GetCandidates() const { return Candidates; }
+    /// KeptStamp of the kept gather the last GatherNear answered from; 0 when it had none to give.
+    uint64 GetLastStamp() const { return LastStamp; }
+
+    /// Tells the queries that something they read of a body changed that its place and size do not
+    /// show (its owner is being destroyed).
+    void Touch(UPrimitiveComponent& Primitive);
+    /// What QueryBody's kept gather holds for a query of [Min, Max] skipping QueryOwner's bodies: a
+    /// stamp that stays the same while no body the query may meet changes in any way a sweep reads, or
+    /// 0 when there is none (no valid kept gather covering the box, or one holding bodies whose places
+    /// are not followed: attached ones, bounds that are not finite).
+    uint64 KeptStamp(const UPrimitiveComponent& QueryBody, const FVector& Min, const FVector& Max,
+                     const AActor* QueryOwner) const;
+    /// The body's index here, or -1 when it is not registered. [0, number of bodies ever held)
+    int32 IndexOf(const UPrimitiveComponent& Primitive) const;
 
     int32 NumBodies() const { return NumLive; }
 
@@ -126,6 +141,8 @@ private:
         FVector Min;
         FVector Max;
         bool bBounded = false;
+        /// The collision profile when it was last updated: a sweep reads it too.
+        const FCollisionProfile* Profile = nullptr;
         /// The last query that collected the body, to collect it once.
         uint32 Stamp = 0;
     };
@@ -156,6 +173,10 @@ private:
         const AActor* Owner = nullptr;
         /// 0 for none.
         uint64 Epoch = 0;
+        /// Names this gather (see KeptStamp): a fresh one at each gather.
+        uint64 Generation = 0;
+        /// Whether every body held is bounded, its place followed.
+        bool bAllBounded = false;
         uint64 AlwaysVersion = 0;
         int32 NumBodies = 0;
         /// The bodies meeting [Min, Max], in the order of Add.
@@ -178,7 +199,7 @@ private:
     void Collect(int32 BodyIndex, const FVector& Min, const FVector& Max);
     /// Marks what a query may have seen of the body at Index as changed (its cells' buckets, or the
     /// always-tested list).
-    void Touch(int32 Index);
+    void TouchBody(int32 Index);
     void TouchBucket(uint32 BucketIndex) { BucketVersions[BucketIndex] = ++Clock; }
     /// The kept gather that QueryBody's queries use.
     FKeptGather& KeptFor(const UPrimitiveComponent* QueryBody);
@@ -212,4 +233,5 @@ private:
     /// The kept gathers of the bodies that query, by body index, and of the other queries.
     std::vector<FKeptGather> KeptByBody;
     FKeptGather SharedKept;
+    uint64 LastStamp = 0;
 };

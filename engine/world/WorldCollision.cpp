@@ -1,3 +1,4 @@
+#include "engine/core/BitCast.h"
 #include "engine/world/CollisionMath.h"
 #include "engine/world/HitResult.h"
 #include "engine/world/PrimitiveComponent.h"
@@ -47,6 +48,17 @@ float QueryMargin(const FVector& Start, const FVector& End, const FVector& Reach
             Largest, FMath::Max(FMath::Abs(Point.X), FMath::Max(FMath::Abs(Point.Y), FMath::Abs(Point.Z))));
     }
     return 1.0f + 1e-5f * Largest;
+}
+
+/// Equal down to the sign of zero and the payload of NaN.
+bool SameBits(float A, float B)
+{
+    return BitCast<uint32>(A) == BitCast<uint32>(B);
+}
+
+bool SameBits(const FVector& A, const FVector& B)
+{
+    return SameBits(A.X, B.X) && SameBits(A.Y, B.Y) && SameBits(A.Z, B.Z);
 }
 
 FVector MinOf(const FVector& A, const FVector& B)
@@ -168,6 +180,23 @@ bool UWorld::SweepSphereOf(FHitResult& OutHit, const FVector& Start, const FVect
     return true;
 }
 
+void UWorld::RefreshBroadphaseIfStale() const
+{
+    if (bBroadphaseStale)
+    {
+        Broadphase.RefreshAll();
+        bBroadphaseStale = false;
+    }
+}
+
+void UWorld::GatherBox(const FVector& Start, const FVector& End, const FVector& Reach, FVector& OutMin,
+                       FVector& OutMax)
+{
+    const FVector Grow = Reach + FVector(1.0f, 1.0f, 1.0f) * QueryMargin(Start, End, Reach);
+    OutMin = MinOf(Start, End) - Grow;
+    OutMax = MaxOf(Start, End) + Grow;
+}
+
 const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start, const FVector& End,
                                                             const FVector& Reach, const AActor* IgnoreActor,
                                                             const UPrimitiveComponent* QueryBody) const
@@ -176,19 +205,16 @@ const std::vector<UPrimitiveComponent*>& UWorld::BodiesNear(const FVector& Start
     {
         return Primitives;
     }
-    if (bBroadphaseStale)
-    {
-        Broadphase.RefreshAll();
-        bBroadphaseStale = false;
-    }
-    const FVector Grow = Reach + FVector(1.0f, 1.0f, 1.0f) * QueryMargin(Start, End, Reach);
+    RefreshBroadphaseIfStale();
+    FVector Min;
+    FVector Max;
+    GatherBox(Start, End, Reach, Min, Max);
     // Room for what the same body asks next, from wherever this move may take it: a slide (no longer
     // than the move), the floor below, and the next frame's step of about the same length.
     const FVector Move = End - Start;
     const float Slack =
         2.0f * (FMath::Abs(Move.X) + FMath::Abs(Move.Y) + FMath::Abs(Move.Z)) + NextQuerySlack;
-    if (!Broadphase.GatherNear(MinOf(Start, End) - Grow, MaxOf(Start, End) + Grow,
-                               FVector(Slack, Slack, Slack), IgnoreActor, QueryBody))
+    if (!Broadphase.GatherNear(Min, Max, FVector(Slack, Slack, Slack), IgnoreActor, QueryBody))
     {
         return Primitives;
     }
@@ -286,11 +312,35 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     // One gather for the three spheres: the bodies near the whole capsule's path.
     const float Half = FMath::Max(Offsets[0], -Offsets[0]);
     const bool bValid = IsSweepValid(Start, End, Shape.Radius, Profile) && FMath::IsFinite(Half);
-    PrepareSweepBodies(
-        bValid
-            ? BodiesNear(Start, End, FVector(Shape.Radius, Shape.Radius, Shape.Radius + Half), Owner, &Mover)
-            : Primitives,
-        Profile, Owner);
+    const FVector Reach(Shape.Radius, Shape.Radius, Shape.Radius + Half);
+    // The same sweep among the same unchanged bodies has the same answer.
+    FSweepMemo* Memo = nullptr;
+    if (bValid && bUseBroadphase)
+    {
+        RefreshBroadphaseIfStale();
+        const int32 Index = Broadphase.IndexOf(Mover);
+        Memo = Index >= 0 && size_t(Index) < SweepMemos.size() ? &SweepMemos[Index] : nullptr;
+        const bool bSameSweep = Memo && Memo->Stamp != 0 && SameBits(Memo->Start, Start) &&
+                                SameBits(Memo->End, End) && SameBits(Memo->Radius, Shape.Radius) &&
+                                SameBits(Memo->HalfHeight, Shape.HalfHeight) && Memo->Profile == &Profile &&
+                                Memo->Owner == Owner;
+        if (bSameSweep)
+        {
+            FVector Min;
+            FVector Max;
+            GatherBox(Start, End, Reach, Min, Max);
+            if (Broadphase.KeptStamp(Mover, Min, Max, Owner) == Memo->Stamp)
+            {
+                if (Memo->bHit)
+                {
+                    OutHit = Memo->Hit;
+                }
+                return Memo->bHit;
+            }
+        }
+    }
+    PrepareSweepBodies(bValid ? BodiesNear(Start, End, Reach, Owner, &Mover) : Primitives, Profile, Owner);
+    const uint64 Stamp = bValid && bUseBroadphase ? Broadphase.GetLastStamp() : 0;
     // The spheres whose paths can be swept, bottom first.
     FSphereSweep Spheres[3];
     float SphereOffsets[3];
@@ -322,6 +372,10 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
         BestBody = Sphere.BestBody;
         BestOffset = FVector(0.0f, 0.0f, SphereOffsets[Index]);
     }
+    if (Memo)
+    {
+        *Memo = FSweepMemo{Start, End, Shape.Radius, Shape.HalfHeight, &Profile, Owner, Stamp, BestBody >= 0, {}};
+    }
     if (BestBody < 0)
     {
         return false;
@@ -332,5 +386,9 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     OutHit.TraceStart = Start;
     OutHit.TraceEnd = End;
     OutHit.Distance = (OutHit.Location - Start).Size();
+    if (Memo)
+    {
+        Memo->Hit = OutHit;
+    }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "tests/engine/WorldFixture.h"
 
+#include <functional>
 #include <random>
 
 namespace
@@ -213,7 +214,8 @@ TEST_F(BroadphaseTest, SweepsFarOutsideTheGridAndBodiesThatAreNotFiniteAgreeWith
 } // namespace
 
 // A move's gather is kept for the queries the same body makes next (a slide, the floor below, the next
-// frame's step); whatever another body does in between must show in those queries as it does in a scan.
+// frame's step), and a sweep repeated exactly among unchanged bodies is answered as before; whatever
+// another body does in between must show in those queries as it does in a scan.
 class KeptGatherTest : public BroadphaseTest
 {
 };
@@ -233,6 +235,10 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
         OtherActorQueriesThenMoveIntoPath,
         MoveIntoPathThenMoverMovesOn,
         LowerIntoPathInItsCells,
+        StopBlocking,
+        CarriedIntoPath,
+        WrittenThenFrame,
+        AskedWhileBeingDestroyed,
     };
     struct FCase
     {
@@ -262,12 +268,20 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
          false, false, "Obstacle"},
         {"a body high above the path is lowered into it, staying in its cells",
          EBetween::LowerIntoPathInItsCells, false, false, "Obstacle"},
+        {"the body in the path stops blocking", EBetween::StopBlocking, true, false, ""},
+        {"a body is carried into the path by its holder", EBetween::CarriedIntoPath, false, false, "Holder"},
+        {"a body off the path has its size written into it, then a frame passes", EBetween::WrittenThenFrame,
+         false, false, "Obstacle"},
+        {"the body in the path is asked about while it is being destroyed",
+         EBetween::AskedWhileBeingDestroyed, true, false, ""},
     };
     SpawnFloor();
     // Stands with its capsule's bottom 0.5 cm above the floor's top.
     auto* Mover = Spawn<ATestCharacter>(FVector(0.0f, 0.0f, 88.5f), FRotator(), "Mover");
     auto* Bystander = Spawn<ATestCharacter>(FVector(-900.0f, 0.0f, 88.5f), FRotator(), "Bystander");
     World->BeginPlay();
+    // Settled on the floor: a frame leaves it where it stands.
+    Step(1);
     const UCapsuleComponent& Capsule = *Mover->GetCapsuleComponent();
     const FVector Home = Capsule.GetComponentLocation();
     const FVector InPath(60.0f, 0.0f, 60.0f);
@@ -284,6 +298,16 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
                                                                                        : OffPath;
         AStaticBoxActor* Obstacle = SpawnBox(ObstacleAt, ObstacleExtent, "Obstacle");
         AStaticBoxActor* Newcomer = nullptr;
+        ATestTicker* Holder = nullptr;
+        if (Case.Between == EBetween::CarriedIntoPath)
+        {
+            // A body whose parent carries it: the world is not told when the parent moves.
+            Holder = Spawn<ATestTicker>(FVector(0.0f, -900.0f, 100.0f), FRotator(), "Holder");
+            auto* Carried = NewObject<USphereComponent>(Holder, USphereComponent::StaticClass(), "Carried");
+            Carried->AttachTo(Holder->GetRootComponent());
+            Carried->SetSphereRadius(30.0f);
+            Carried->RegisterComponent();
+        }
         const FVector Move(30.0f, 0.0f, 0.0f);
         FHitResult First;
         World->SweepComponent(First, Capsule, Home, Home + Move);
@@ -330,15 +354,60 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
         case EBetween::LowerIntoPathInItsCells:
             Obstacle->SetActorLocation(InPath);
             break;
+        case EBetween::StopBlocking:
+            Obstacle->BoxComponent->SetCollisionProfileName("OverlapAll");
+            break;
+        case EBetween::CarriedIntoPath:
+            Holder->SetActorLocation(InPath);
+            break;
+        case EBetween::WrittenThenFrame:
+            Obstacle->BoxComponent->BoxExtent = FVector(10.0f, 700.0f, 50.0f);
+            Step(1);
+            break;
+        case EBetween::AskedWhileBeingDestroyed:
+            break;
         }
         const FVector From = Capsule.GetComponentLocation();
         const FVector To = Case.bFloorCheck ? From - FVector(0.0f, 0.0f, 2.4f) : From + Move;
-        FHitResult Second;
-        const bool bHit = World->SweepComponent(Second, Capsule, From, To);
-        EXPECT_EQ(bHit ? Second.Actor->GetName().ToStd() : std::string(), Case.ExpectedHit);
-        ExpectSameAsScan([&](FHitResult& Hit) { return World->SweepComponent(Hit, Capsule, From, To); },
-                         Case.What);
-        for (AActor* Gone : {static_cast<AActor*>(Obstacle), static_cast<AActor*>(Newcomer)})
+        ASSERT_EQ(From, Case.Between == EBetween::MoverMovesOn ||
+                                Case.Between == EBetween::MoveIntoPathThenMoverMovesOn
+                            ? Home + FVector(5.0f, 0.0f, 0.0f)
+                            : Home);
+        auto SecondQuery = [&]
+        {
+            FHitResult Second;
+            const bool bHit = World->SweepComponent(Second, Capsule, From, To);
+            EXPECT_EQ(bHit ? Second.Actor->GetName().ToStd() : std::string(), Case.ExpectedHit);
+            ExpectSameAsScan([&](FHitResult& Hit) { return World->SweepComponent(Hit, Capsule, From, To); },
+                             Case.What);
+        };
+        if (Case.Between == EBetween::AskedWhileBeingDestroyed)
+        {
+            // Asked as the world tells of the destruction, before the body leaves it.
+            struct FAskOnDestroy : UWorld::FListener
+            {
+                std::function<void()> Ask;
+                int32 Asked = 0;
+                void OnActorDestroyed(AActor&, EDestroyCause) override
+                {
+                    Ask();
+                    ++Asked;
+                }
+            } Listener;
+            Listener.Ask = SecondQuery;
+            World->AddListener(&Listener);
+            World->DestroyActor(Obstacle);
+            World->RemoveListener(&Listener);
+            Obstacle = nullptr;
+            EXPECT_EQ(Listener.Asked, 1);
+        }
+        else
+        {
+            SecondQuery();
+        }
+
+        for (AActor* Gone :
+             {static_cast<AActor*>(Obstacle), static_cast<AActor*>(Newcomer), static_cast<AActor*>(Holder)})
         {
             if (Gone)
             {
