@@ -57,12 +57,12 @@ FWaypointGraph::FWaypointGraph(const FLevelDesc& Level, const FLevelClassResolve
                                const UClass* WaypointClass)
 {
     const std::string LinksProperty = "NearbyNodes";
-    IndexByName.reserve(Level.Actors.size());
+    IndexByName.Reserve(Level.Actors.size());
     for (const FActorDesc& Actor : Level.Actors)
     {
         if (WaypointClass && Classes.Resolve(Actor.Class).IsChildOf(WaypointClass))
         {
-            IndexByName.emplace(Actor.Name, static_cast<int>(Waypoints.size()));
+            IndexByName.Add(Actor.Name, static_cast<uint32_t>(Waypoints.size()));
             Waypoints.push_back({&Actor, Actor.Location, {}, FindLevelValue(Actor, LinksProperty, Classes)});
         }
     }
@@ -150,8 +150,8 @@ void FWaypointGraph::IndexPlaces()
 
 int FWaypointGraph::Find(const std::string& Name) const
 {
-    const auto It = IndexByName.find(Name);
-    return It == IndexByName.end() ? -1 : It->second;
+    const uint32_t Index = IndexByName.Find(Name);
+    return Index == FNameTable::NoIndex ? -1 : static_cast<int>(Index);
 }
 
 int FWaypointGraph::CountLinks(int Waypoint) const

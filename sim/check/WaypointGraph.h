@@ -6,12 +6,12 @@
 // Built once per level; every query after that costs no string compare and no allocation.
 
 #include "sim/level/LevelDesc.h"
+#include "sim/level/NameTable.h"
 #include "sim/spawn/LevelClasses.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -83,7 +83,7 @@ private:
 
     std::vector<FWaypoint> Waypoints;
     /// First waypoint of each actor name; the views point into the level's actor names.
-    std::unordered_map<std::string_view, int> IndexByName;
+    FNameTable IndexByName;
     /// Waypoint I's links to waypoints, in NearbyNodes order, are LinkTargets[LinkBegin[I], LinkBegin[I +
     /// 1]).
     std::vector<int> LinkBegin;

@@ -2,6 +2,7 @@
 
 #include "sim/io/ReadFile.h"
 #include "sim/level/LevelReadContext.h"
+#include "sim/level/NameTable.h"
 
 #include <cmath>
 #include <cstdio>
@@ -220,7 +221,8 @@ private:
             return;
         }
         Level.Actors.reserve(List.size());
-        ActorNames.reserve(List.size());
+        ActorNames.Reserve(List.size());
+        ActorNamePlaces.reserve(List.size());
         for (size_t Index = 0; Index < List.size(); ++Index)
         {
             ReadActor(List[Index], JsonPointerAppend("/actors", Index));
@@ -273,13 +275,16 @@ private:
             return;
         }
         Context.SetActor(Actor.Name);
-        const auto [It, bNew] = ActorNames.emplace(Name->get_ref<const std::string&>(), Actor.NameWhere.Pos);
-        if (!bNew)
+        const auto Next = static_cast<uint32_t>(ActorNamePlaces.size());
+        const uint32_t First = ActorNames.Add(Name->get_ref<const std::string&>(), Next);
+        if (First == Next)
         {
-            Context.Fault(Actor.NameWhere, "found " + DescribeJsonValue(*Name) +
-                                               " again, expected each actor name once (the first is at " +
-                                               LineColumn(It->second) + ")");
+            ActorNamePlaces.push_back(Actor.NameWhere.Pos);
+            return;
         }
+        Context.Fault(Actor.NameWhere, "found " + DescribeJsonValue(*Name) +
+                                           " again, expected each actor name once (the first is at " +
+                                           LineColumn(ActorNamePlaces[First]) + ")");
     }
 
     void ReadActorPlace(const nlohmann::json& Entry, const std::string& Pointer, FActorDesc& Actor)
@@ -306,7 +311,8 @@ private:
     FLevelReadContext& Context;
     FLevelDesc& Level;
     /// The first place of each name and path, by views of the document's own strings.
-    std::unordered_map<std::string_view, FSourcePos> ActorNames;
+    FNameTable ActorNames;
+    std::vector<FSourcePos> ActorNamePlaces;
     std::unordered_map<std::string_view, FSourcePos> ContentPaths;
 };
 

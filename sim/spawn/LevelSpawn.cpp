@@ -6,11 +6,11 @@
 #include "engine/runtime/ContentRegistry.h"
 #include "engine/world/World.h"
 #include "sim/content/ContentBehaviors.h"
+#include "sim/level/NameTable.h"
 #include "sim/spawn/ContentGraph.h"
 #include "sim/spawn/LevelValues.h"
 
 #include <string_view>
-#include <unordered_map>
 
 namespace
 {
@@ -18,7 +18,38 @@ constexpr const char* PlayerName = "player";
 
 /// The actors placed so far by their level names (views of the level's names), as ActorsByName holds
 /// them while the level spawns, for lookups that cost no string compares down a tree.
-using FPlacedActors = std::unordered_map<std::string_view, AActor*>;
+class FPlacedActors
+{
+public:
+    void Reserve(size_t Count)
+    {
+        Names.Reserve(Count);
+        Actors.reserve(Count);
+    }
+    /// A name placed before now stands for Actor.
+    void Place(std::string_view Name, AActor* Actor)
+    {
+        const uint32_t Index = Names.Add(Name, static_cast<uint32_t>(Actors.size()));
+        if (Index == Actors.size())
+        {
+            Actors.push_back(Actor);
+        }
+        else
+        {
+            Actors[Index] = Actor;
+        }
+    }
+    /// nullptr when no actor was placed under Name.
+    AActor* Find(std::string_view Name) const
+    {
+        const uint32_t Index = Names.Find(Name);
+        return Index == FNameTable::NoIndex ? nullptr : Actors[Index];
+    }
+
+private:
+    FNameTable Names;
+    std::vector<AActor*> Actors;
+};
 
 /// Names resolve at the time of the write; "player" is the player's pawn then. Without a level, as
 /// for class defaults, values name no actors.
@@ -67,8 +98,7 @@ private:
     {
         if (Placed)
         {
-            const auto It = Placed->find(Name);
-            return It == Placed->end() ? nullptr : It->second;
+            return Placed->Find(Name);
         }
         const auto It = Level->ActorsByName.find(Name);
         return It == Level->ActorsByName.end() ? nullptr : It->second;
@@ -176,7 +206,7 @@ public:
         {
             return false;
         }
-        Placed.reserve(Level.Actors.size());
+        Placed.Reserve(Level.Actors.size());
         for (const FActorDesc& Actor : Level.Actors)
         {
             SpawnActor(Actor);
@@ -227,12 +257,13 @@ private:
         GiveSceneRoot(*Spawned, Actor.Location, Actor.Rotation);
         Out.ActorsByName[Actor.Name] = Spawned;
         Out.NamesByActor[Spawned] = Actor.Name;
-        Placed[Actor.Name] = Spawned;
+        Placed.Place(Actor.Name, Spawned);
     }
 
     void SetProperties(const FActorDesc& Actor)
     {
-        AActor* Spawned = Placed.at(Actor.Name);
+        // Every actor was placed, or Run stopped before the properties.
+        AActor* Spawned = Placed.Find(Actor.Name);
         const FSpawnedNames Names(&Out, &Placed);
         for (const FPropertyValueDesc& Value : Actor.Properties)
         {

@@ -268,27 +268,33 @@ std::string ExpectedLevelValue(const FProperty& Property)
     return Kind;
 }
 
+void FLevelActorClasses::Reserve(size_t Count)
+{
+    ByName.Reserve(Count);
+    Names.reserve(Count);
+    Classes.reserve(Count);
+}
+
 void FLevelActorClasses::Add(std::string_view Name, const FLevelClass& Class)
 {
-    ByName.emplace(Name, Class);
+    if (ByName.Add(Name, static_cast<uint32_t>(Names.size())) == Names.size())
+    {
+        Names.push_back(Name);
+        Classes.push_back(Class);
+    }
 }
 
 const FLevelClass* FLevelActorClasses::Find(std::string_view Name) const
 {
-    const auto It = ByName.find(Name);
-    return It == ByName.end() ? nullptr : &It->second;
+    const uint32_t Index = ByName.Find(Name);
+    return Index == FNameTable::NoIndex ? nullptr : &Classes[Index];
 }
 
 const std::vector<std::string>& FLevelActorClasses::SortedNames() const
 {
-    if (Sorted.size() != ByName.size())
+    if (Sorted.size() != Names.size())
     {
-        Sorted.assign(ByName.size(), std::string());
-        size_t Index = 0;
-        for (const auto& [Name, Class] : ByName)
-        {
-            Sorted[Index++] = Name;
-        }
+        Sorted.assign(Names.begin(), Names.end());
         std::sort(Sorted.begin(), Sorted.end());
     }
     return Sorted;

@@ -12,13 +12,13 @@
 // What names stand for comes from an FLevelValueNames: before spawning, the classes the level gives
 // its actors; while writing, the spawned actors and the loaded classes.
 
+#include "sim/level/NameTable.h"
 #include "sim/spawn/LevelClasses.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class FProperty;
@@ -76,7 +76,7 @@ public:
 class FLevelActorClasses
 {
 public:
-    void Reserve(size_t Count) { ByName.reserve(Count); }
+    void Reserve(size_t Count);
     /// A name added before keeps its first class.
     void Add(std::string_view Name, const FLevelClass& Class);
     /// nullptr when no actor has that name.
@@ -86,7 +86,10 @@ public:
     const std::vector<std::string>& SortedNames() const;
 
 private:
-    std::unordered_map<std::string_view, FLevelClass> ByName;
+    /// Index in Names and Classes of each name.
+    FNameTable ByName;
+    std::vector<std::string_view> Names;
+    std::vector<FLevelClass> Classes;
     mutable std::vector<std::string> Sorted;
 };
 
