@@ -10,6 +10,7 @@
 #include "sim/spawn/ContentGraph.h"
 #include "sim/spawn/LevelValues.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace
@@ -23,15 +24,17 @@ class FPlacedActors
 public:
     void Reserve(size_t Count)
     {
-        Names.Reserve(Count);
+        ByName.Reserve(Count);
+        Names.reserve(Count);
         Actors.reserve(Count);
     }
     /// A name placed before now stands for Actor.
     void Place(std::string_view Name, AActor* Actor)
     {
-        const uint32_t Index = Names.Add(Name, static_cast<uint32_t>(Actors.size()));
+        const uint32_t Index = ByName.Add(Name, static_cast<uint32_t>(Actors.size()));
         if (Index == Actors.size())
         {
+            Names.push_back(Name);
             Actors.push_back(Actor);
         }
         else
@@ -42,12 +45,28 @@ public:
     /// nullptr when no actor was placed under Name.
     AActor* Find(std::string_view Name) const
     {
-        const uint32_t Index = Names.Find(Name);
+        const uint32_t Index = ByName.Find(Name);
         return Index == FNameTable::NoIndex ? nullptr : Actors[Index];
+    }
+    /// Each name with the actor it stands for, in name order: a map given its keys in order takes each at
+    /// its end, where one given them in file order walks down its tree for each.
+    void AddInNameOrder(std::map<std::string, AActor*>& Map) const
+    {
+        std::vector<uint32_t> Order(Names.size());
+        for (size_t Index = 0; Index < Order.size(); ++Index)
+        {
+            Order[Index] = static_cast<uint32_t>(Index);
+        }
+        std::sort(Order.begin(), Order.end(), [this](uint32_t A, uint32_t B) { return Names[A] < Names[B]; });
+        for (const uint32_t Index : Order)
+        {
+            Map.insert_or_assign(Map.end(), std::string(Names[Index]), Actors[Index]);
+        }
     }
 
 private:
-    FNameTable Names;
+    FNameTable ByName;
+    std::vector<std::string_view> Names;
     std::vector<AActor*> Actors;
 };
 
@@ -211,6 +230,7 @@ public:
         {
             SpawnActor(Actor);
         }
+        Placed.AddInNameOrder(Out.ActorsByName);
         if (Errors.HasErrors())
         {
             return false;
@@ -255,7 +275,6 @@ private:
             return;
         }
         GiveSceneRoot(*Spawned, Actor.Location, Actor.Rotation);
-        Out.ActorsByName[Actor.Name] = Spawned;
         Out.NamesByActor[Spawned] = Actor.Name;
         Placed.Place(Actor.Name, Spawned);
     }
