@@ -9,6 +9,7 @@
 // - reading the same text twice gives the same faults.
 
 #include "fuzz/FuzzCheck.h"
+#include "sim/io/JsonReader.h"
 #include "sim/level/LevelReader.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace
 {
@@ -34,7 +36,18 @@ bool HasPointer(const nlohmann::json& Root, const std::string& Pointer)
     }
 }
 
-void CheckFault(const FLevelDiagnostic& Fault, const FLevelDesc& Level, std::string_view Text)
+/// The text's tree as parsed, or null when it does not parse: the level's document has given the level
+/// its property values.
+nlohmann::json ParsedTree(std::string_view Text)
+{
+    FJsonNumberFindings Findings;
+    auto Parse = ParseJsonWithPositions(Text, Findings);
+    auto* Document = std::get_if<FJsonDocument>(&Parse);
+    return Document ? std::move(Document->Root()) : nlohmann::json();
+}
+
+void CheckFault(const FLevelDiagnostic& Fault, const FLevelDesc& Level, const nlohmann::json& Root,
+                std::string_view Text)
 {
     FUZZ_CHECK(Fault.Severity == FLevelDiagnostic::ESeverity::Error);
     FUZZ_CHECK(!Fault.Message.empty());
@@ -45,7 +58,6 @@ void CheckFault(const FLevelDiagnostic& Fault, const FLevelDesc& Level, std::str
     {
         return;
     }
-    const nlohmann::json& Root = Level.Document->Root();
     const auto Parent = JsonPointerParent(Fault.Where.Pointer);
     FUZZ_CHECK(HasPointer(Root, Fault.Where.Pointer) || (Parent && HasPointer(Root, std::string(*Parent))));
 }
@@ -68,10 +80,10 @@ bool IsFiniteVector(const FVector& V)
     return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
 }
 
-void CheckLevel(const FLevelDesc& Level)
+void CheckLevel(const FLevelDesc& Level, const nlohmann::json& Root)
 {
     FUZZ_CHECK(Level.Document != nullptr);
-    CheckNumbers(Level.Document->Root());
+    CheckNumbers(Root);
     FUZZ_CHECK(Level.Step > 0.0f && Level.Step <= 1.0f);
     FUZZ_CHECK(std::isfinite(Level.Seconds) && Level.Seconds > 0.0f);
     std::set<std::string> Names;
@@ -113,13 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     FUZZ_CHECK(Result.ExitCode == 0 || Result.ExitCode == Skarnet::ExitDataError);
     FUZZ_CHECK((Result.ExitCode == 0) == Result.Diagnostics.empty());
     FUZZ_CHECK(Result.Diagnostics.size() <= MaxLevelDiagnostics + 1);
+    const nlohmann::json Root = ParsedTree(Text);
     for (const FLevelDiagnostic& Fault : Result.Diagnostics)
     {
-        CheckFault(Fault, Result.Level, Text);
+        CheckFault(Fault, Result.Level, Root, Text);
     }
     if (Result.ExitCode == 0)
     {
-        CheckLevel(Result.Level);
+        CheckLevel(Result.Level, Root);
     }
     const FLevelReadResult Again = ReadLevelText(Text, "fuzz.json");
     FUZZ_CHECK(Again.Diagnostics.size() == Result.Diagnostics.size());

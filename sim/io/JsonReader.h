@@ -75,6 +75,9 @@ class FJsonDocument
 {
 public:
     const nlohmann::json& Root() const { return RootValue; }
+    /// For a reader that takes values out of the tree, moving them rather than copying: what it takes
+    /// is null in the tree from then on, while the places stay those of the text.
+    nlohmann::json& Root() { return RootValue; }
 
     /// The position of the first character of the value at Pointer ("" for the root), if the
     /// document has such a value.

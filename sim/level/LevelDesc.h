@@ -154,7 +154,8 @@ struct FLevelDesc
     std::vector<FActionScript> Actions;
     std::vector<FPropertyScript> PropertyChanges;
     std::vector<FDestroyScript> Destructions;
-    /// The text as parsed, for the place of any value inside a property value (an array's element).
+    /// The text as parsed, for the place of any value inside a property value (an array's element). Its
+    /// tree lacks the actors' and content classes' property values: the reader moved them here.
     std::shared_ptr<const FJsonDocument> Document;
 
     /// The place of the value at Pointer, or of the nearest enclosing value the text has.

@@ -56,14 +56,16 @@ FLevelReadContext::FLevelReadContext(const FJsonDocument& InDocument, FLevelDesc
 {
 }
 
-FLevelSourceRef FLevelReadContext::Ref(const std::string& Pointer) const
+FLevelSourceRef FLevelReadContext::Ref(std::string Pointer) const
 {
-    return FLevelSourceRef{Document.PosOrNearest(Pointer, Hint), Pointer};
+    const FSourcePos Pos = Document.PosOrNearest(Pointer, Hint);
+    return FLevelSourceRef{Pos, std::move(Pointer)};
 }
 
-FLevelSourceRef FLevelReadContext::KeyRef(const std::string& Pointer) const
+FLevelSourceRef FLevelReadContext::KeyRef(std::string Pointer) const
 {
-    return FLevelSourceRef{Document.KeyPos(Pointer, Hint), Pointer};
+    const FSourcePos Pos = Document.KeyPos(Pointer, Hint);
+    return FLevelSourceRef{Pos, std::move(Pointer)};
 }
 
 void FLevelReadContext::Fault(const FLevelSourceRef& Where, const std::string& Message)

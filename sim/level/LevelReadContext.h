@@ -22,9 +22,9 @@ public:
     FLevelDesc& GetLevel() { return Level; }
 
     /// The place of the value at Pointer (of its nearest enclosing value when the text lacks it).
-    FLevelSourceRef Ref(const std::string& Pointer) const;
+    FLevelSourceRef Ref(std::string Pointer) const;
     /// The place of the key of the member at Pointer.
-    FLevelSourceRef KeyRef(const std::string& Pointer) const;
+    FLevelSourceRef KeyRef(std::string Pointer) const;
 
     /// The actor that later faults concern ("" for none).
     void SetActor(std::string Name) { Actor = std::move(Name); }

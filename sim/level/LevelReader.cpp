@@ -39,14 +39,24 @@ std::string LineColumn(const FSourcePos& Pos)
     return std::to_string(Pos.Line) + ':' + std::to_string(Pos.Column);
 }
 
-void ReadProperties(FLevelReadContext& Context, const nlohmann::json& Object, const std::string& Pointer,
+/// Takes the values out of Object (moving them, so that a large level's values are not copied), each with
+/// its places.
+void ReadProperties(FLevelReadContext& Context, nlohmann::json& Object, const std::string& Pointer,
                     std::vector<FPropertyValueDesc>& Out)
 {
-    for (const auto& [Key, Value] : Object.items())
+    Out.reserve(Object.size());
+    for (auto& [Key, Value] : Object.get_ref<nlohmann::json::object_t&>())
     {
-        const std::string ValuePointer = JsonPointerAppend(Pointer, Key);
-        Out.push_back({Key, Value, Context.Ref(ValuePointer), Context.KeyRef(ValuePointer)});
+        std::string ValuePointer = JsonPointerAppend(Pointer, Key);
+        FLevelSourceRef Where = Context.Ref(ValuePointer);
+        Out.push_back({Key, std::move(Value), std::move(Where), Context.KeyRef(std::move(ValuePointer))});
     }
+}
+
+/// Object's member Key, which the reader found.
+nlohmann::json& MemberOf(nlohmann::json& Object, const char* Key)
+{
+    return *Object.find(Key);
 }
 
 /// "/Game/Folder/Asset.Asset_C": a package path and an object name; "/Script/" packages are native.
@@ -64,7 +74,8 @@ public:
     {
     }
 
-    void Read(const nlohmann::json& Root)
+    /// Takes the actors' and content's property values out of Root.
+    void Read(nlohmann::json& Root)
     {
         if (!Context.ReadObject(Root, "", "an object holding the level (its \"actors\" and more)"))
         {
@@ -74,14 +85,14 @@ public:
         Context.CheckKeys(Root, "",
                           {"$schema", "name", "gameMode", "step", "seconds", "content", "actors", "script"});
         ReadSettings(Root);
-        if (const auto* Content = Context.Member(Root, "", "content", false, ""))
+        if (Context.Member(Root, "", "content", false, ""))
         {
-            ReadContentList(*Content);
+            ReadContentList(MemberOf(Root, "content"));
             Level.IndexContent();
         }
-        if (const auto* Actors = Context.Member(Root, "", "actors", true, "the level's actors (an array)"))
+        if (Context.Member(Root, "", "actors", true, "the level's actors (an array)"))
         {
-            ReadActorList(*Actors);
+            ReadActorList(MemberOf(Root, "actors"));
         }
         if (const auto* Script = Context.Member(Root, "", "script", false, ""))
         {
@@ -140,7 +151,7 @@ private:
         }
     }
 
-    void ReadContentList(const nlohmann::json& List)
+    void ReadContentList(nlohmann::json& List)
     {
         if (!Context.ReadArray(List, "/content", "the level's content classes (an array)"))
         {
@@ -152,7 +163,7 @@ private:
         }
     }
 
-    void ReadContent(const nlohmann::json& Entry, const std::string& Pointer)
+    void ReadContent(nlohmann::json& Entry, const std::string& Pointer)
     {
         if (!Context.ReadObject(Entry, Pointer, "a content class: an object with \"path\" and \"parent\""))
         {
@@ -185,7 +196,7 @@ private:
         const auto* Defaults = Context.Member(Entry, Pointer, "defaults", false, "");
         if (Defaults && Context.ReadObject(*Defaults, DefaultsPointer, "class default values (an object)"))
         {
-            ReadProperties(Context, *Defaults, DefaultsPointer, Content.Defaults);
+            ReadProperties(Context, MemberOf(Entry, "defaults"), DefaultsPointer, Content.Defaults);
         }
         Level.Content.push_back(std::move(Content));
     }
@@ -214,7 +225,7 @@ private:
         }
     }
 
-    void ReadActorList(const nlohmann::json& List)
+    void ReadActorList(nlohmann::json& List)
     {
         if (!Context.ReadArray(List, "/actors", "the level's actors (an array)"))
         {
@@ -230,7 +241,7 @@ private:
         }
     }
 
-    void ReadActor(const nlohmann::json& Entry, const std::string& Pointer)
+    void ReadActor(nlohmann::json& Entry, const std::string& Pointer)
     {
         if (!Context.ReadObject(Entry, Pointer,
                                 "an actor: an object with \"name\", \"class\" and \"location\""))
@@ -253,7 +264,8 @@ private:
         if (Properties && Context.ReadObject(*Properties, Actor.PropertiesWhere.Pointer,
                                              "the actor's properties (an object of names and values)"))
         {
-            ReadProperties(Context, *Properties, Actor.PropertiesWhere.Pointer, Actor.Properties);
+            ReadProperties(Context, MemberOf(Entry, "properties"), Actor.PropertiesWhere.Pointer,
+                           Actor.Properties);
         }
         Level.Actors.push_back(std::move(Actor));
     }
@@ -339,7 +351,7 @@ FLevelReadResult ReadLevelText(std::string_view Text, const std::string& FileNam
     }
     else
     {
-        auto Document = std::make_shared<const FJsonDocument>(std::move(std::get<FJsonDocument>(Parse)));
+        auto Document = std::make_shared<FJsonDocument>(std::move(std::get<FJsonDocument>(Parse)));
         Result.Level.Document = Document;
         FLevelReadContext Context(*Document, Result.Level, Sink);
         const std::vector<std::string> Pointers = PointersAtOffsets(*Document, BeyondDouble.Kept);
