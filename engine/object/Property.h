@@ -55,7 +55,8 @@ public:
     int32 (*ArrayNum)(const void* Value) = nullptr;
     void* (*ArrayElement)(void* Value, int32 Index) = nullptr;
     void (*ArrayAddDefaulted)(void* Value) = nullptr;
-    void (*ArrayEmpty)(void* Value) = nullptr;
+    /// Empties the array and makes room for Slack elements, as TArray::Empty.
+    void (*ArrayEmpty)(void* Value, int32 Slack) = nullptr;
 
     bool HasAnyPropertyFlags(uint64 Flags) const { return (PropertyFlags & Flags) != 0; }
 
@@ -166,7 +167,7 @@ struct TPropertyTraits<TArray<T>>
         P.ArrayElement = [](void* Value, int32 Index) -> void*
         { return &(*static_cast<TArray<T>*>(Value))[Index]; };
         P.ArrayAddDefaulted = [](void* Value) { static_cast<TArray<T>*>(Value)->Add(T()); };
-        P.ArrayEmpty = [](void* Value) { static_cast<TArray<T>*>(Value)->Empty(); };
+        P.ArrayEmpty = [](void* Value, int32 Slack) { static_cast<TArray<T>*>(Value)->Empty(Slack); };
     }
 };
 

@@ -175,7 +175,7 @@ private:
         }
         if (Dest)
         {
-            Property.ArrayEmpty(Dest);
+            Property.ArrayEmpty(Dest, static_cast<int32>(Value.size()));
         }
         bool bFits = true;
         // One pointer for all the elements, each index written over the last.
