@@ -267,17 +267,18 @@ private:
     void CheckLinks()
     {
         const auto& Waypoints = Graph->GetWaypoints();
+        const auto& EmptyLinks = Graph->GetEmptyLinks();
+        size_t NextEmpty = 0;
         for (size_t Index = 0; Index < Waypoints.size(); ++Index)
         {
             const FWaypoint& Waypoint = Waypoints[Index];
-            for (const FWaypointLink& Link : Waypoint.Links)
+            for (; NextEmpty < EmptyLinks.size() && EmptyLinks[NextEmpty].Waypoint == static_cast<int>(Index);
+                 ++NextEmpty)
             {
-                if (Link.bEmpty)
-                {
-                    Sink.Add(ESeverity::Warning, Level.PlaceOf(Link.Pointer), Waypoint.Actor->Name,
-                             "found an empty link (null), expected the name of a PathWaypoint: it leads "
-                             "nowhere, the search passes over it");
-                }
+                Sink.Add(ESeverity::Warning, Level.PlaceOf(EmptyLinks[NextEmpty].Pointer),
+                         Waypoint.Actor->Name,
+                         "found an empty link (null), expected the name of a PathWaypoint: it leads "
+                         "nowhere, the search passes over it");
             }
             if (!Graph->IsLinkedTo(static_cast<int>(Index)))
             {

@@ -58,63 +58,57 @@ FWaypointGraph::FWaypointGraph(const FLevelDesc& Level, const FLevelClassResolve
 {
     const std::string LinksProperty = "NearbyNodes";
     IndexByName.Reserve(Level.Actors.size());
+    Waypoints.reserve(Level.Actors.size());
     for (const FActorDesc& Actor : Level.Actors)
     {
         if (WaypointClass && Classes.Resolve(Actor.Class).IsChildOf(WaypointClass))
         {
             IndexByName.Add(Actor.Name, static_cast<uint32_t>(Waypoints.size()));
-            Waypoints.push_back({&Actor, Actor.Location, {}, FindLevelValue(Actor, LinksProperty, Classes)});
+            Waypoints.push_back({&Actor, Actor.Location, FindLevelValue(Actor, LinksProperty, Classes)});
         }
     }
-    for (FWaypoint& Waypoint : Waypoints)
+    LinkBegin.reserve(Waypoints.size() + 1);
+    bLinkedFromOther.assign(Waypoints.size(), false);
+    for (size_t Waypoint = 0; Waypoint < Waypoints.size(); ++Waypoint)
     {
-        if (!Waypoint.LinksValue || !Waypoint.LinksValue->Value.is_array())
-        {
-            continue;
-        }
-        const nlohmann::json& Entries = Waypoint.LinksValue->Value;
-        Waypoint.Links.reserve(Entries.size());
-        for (size_t Index = 0; Index < Entries.size(); ++Index)
-        {
-            FWaypointLink Link;
-            Link.bEmpty = Entries[Index].is_null();
-            Link.Target =
-                Entries[Index].is_string() ? Find(Entries[Index].get_ref<const std::string&>()) : -1;
-            if (Link.bEmpty)
-            {
-                Link.Pointer = JsonPointerAppend(Waypoint.LinksValue->Where.Pointer, Index);
-            }
-            Waypoint.Links.push_back(std::move(Link));
-        }
+        LinkBegin.push_back(static_cast<int>(LinkTargets.size()));
+        AddLinks(static_cast<int>(Waypoint));
     }
-    IndexLinks();
+    LinkBegin.push_back(static_cast<int>(LinkTargets.size()));
     IndexPlaces();
     DiscoveredMark.assign(Waypoints.size(), 0);
     AtGoalMark.assign(Waypoints.size(), 0);
     Checked.reserve(Waypoints.size());
 }
 
-void FWaypointGraph::IndexLinks()
+void FWaypointGraph::AddLinks(int Waypoint)
 {
-    LinkBegin.reserve(Waypoints.size() + 1);
-    bLinkedFromOther.assign(Waypoints.size(), false);
-    for (size_t From = 0; From < Waypoints.size(); ++From)
+    const FPropertyValueDesc* Value = Waypoints[static_cast<size_t>(Waypoint)].LinksValue;
+    if (!Value || !Value->Value.is_array())
     {
-        LinkBegin.push_back(static_cast<int>(LinkTargets.size()));
-        for (const FWaypointLink& Link : Waypoints[From].Links)
+        return;
+    }
+    const nlohmann::json& Entries = Value->Value;
+    for (size_t Index = 0; Index < Entries.size(); ++Index)
+    {
+        if (Entries[Index].is_null())
         {
-            if (Link.Target < 0)
-            {
-                continue;
-            }
-            LinkTargets.push_back(Link.Target);
-            if (Link.Target != static_cast<int>(From))
-            {
-                bLinkedFromOther[static_cast<size_t>(Link.Target)] = true;
-            }
+            EmptyLinks.push_back({Waypoint, JsonPointerAppend(Value->Where.Pointer, Index)});
+            continue;
+        }
+        // Names of actors that are not waypoints lead nowhere either.
+        const int Target =
+            Entries[Index].is_string() ? Find(Entries[Index].get_ref<const std::string&>()) : -1;
+        if (Target < 0)
+        {
+            continue;
+        }
+        LinkTargets.push_back(Target);
+        if (Target != Waypoint)
+        {
+            bLinkedFromOther[static_cast<size_t>(Target)] = true;
         }
     }
-    LinkBegin.push_back(static_cast<int>(LinkTargets.size()));
 }
 
 void FWaypointGraph::IndexPlaces()

@@ -17,22 +17,20 @@
 
 class UClass;
 
-struct FWaypointLink
-{
-    /// Index of the linked waypoint, or -1 for an empty entry or an actor that is not a waypoint.
-    int Target = -1;
-    bool bEmpty = false;
-    /// The entry's JSON pointer; set for empty entries only, the one fault that points at an entry.
-    std::string Pointer;
-};
-
 struct FWaypoint
 {
     const FActorDesc* Actor = nullptr;
     FVector Location;
-    std::vector<FWaypointLink> Links;
     /// The NearbyNodes value, or nullptr when neither the actor nor its content sets one.
     const FPropertyValueDesc* LinksValue = nullptr;
+};
+
+/// A null entry of a waypoint's NearbyNodes: it leads nowhere.
+struct FEmptyLink
+{
+    int Waypoint = -1;
+    /// The entry's JSON pointer: the one fault that points at an entry.
+    std::string Pointer;
 };
 
 struct FSearchOutcome
@@ -57,6 +55,8 @@ public:
     FWaypointGraph(const FLevelDesc& Level, const FLevelClassResolver& Classes, const UClass* WaypointClass);
 
     const std::vector<FWaypoint>& GetWaypoints() const { return Waypoints; }
+    /// In the order of the waypoints, and of the entries of each.
+    const std::vector<FEmptyLink>& GetEmptyLinks() const { return EmptyLinks; }
     /// The first waypoint of that actor name, or -1.
     int Find(const std::string& Name) const;
     /// Links to existing waypoints.
@@ -75,13 +75,15 @@ public:
     std::span<const int> GetPlaceMates(int Waypoint) const;
 
 private:
-    void IndexLinks();
+    /// Links from Waypoint to the waypoints its NearbyNodes names, in their order.
+    void AddLinks(int Waypoint);
     void IndexPlaces();
     FSearchOutcome RunSearch(int Start, int Goal);
     /// A fresh mark for the search's buffers; clears them when the marks wrap around.
     uint32_t NextMark();
 
     std::vector<FWaypoint> Waypoints;
+    std::vector<FEmptyLink> EmptyLinks;
     /// First waypoint of each actor name; the views point into the level's actor names.
     FNameTable IndexByName;
     /// Waypoint I's links to waypoints, in NearbyNodes order, are LinkTargets[LinkBegin[I], LinkBegin[I +
