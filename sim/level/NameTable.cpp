@@ -1,22 +1,38 @@
 #include "sim/level/NameTable.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
-uint64_t FNameTable::HashOf(std::string_view Name)
+FNameTable::FSlot FNameTable::KeyOf(std::string_view Name)
 {
-    return std::hash<std::string_view>{}(Name);
+    const uint64_t Hash = std::hash<std::string_view>{}(Name);
+    FSlot Key;
+    Key.Data = Name.data();
+    Key.Length = static_cast<uint32_t>(Name.size());
+    Key.Hash = static_cast<uint32_t>(Hash ^ (Hash >> 32));
+    if (!Name.empty())
+    {
+        std::memcpy(Key.Head, Name.data(), std::min(Name.size(), HeadLength));
+    }
+    return Key;
 }
 
-size_t FNameTable::SlotOf(std::string_view Name, uint64_t Hash) const
+size_t FNameTable::SlotOf(const FSlot& Key) const
 {
     const size_t Mask = Slots.size() - 1;
-    const auto Short = static_cast<uint32_t>(Hash);
-    for (size_t Slot = static_cast<size_t>(Hash >> 32) & Mask;; Slot = (Slot + 1) & Mask)
+    for (size_t Slot = Key.Hash & Mask;; Slot = (Slot + 1) & Mask)
     {
         const FSlot& Candidate = Slots[Slot];
-        if (Candidate.Index == NoIndex ||
-            (Candidate.Hash == Short && std::string_view(Candidate.Data, Candidate.Length) == Name))
+        if (Candidate.Index == NoIndex)
+        {
+            return Slot;
+        }
+        if (Candidate.Hash == Key.Hash && Candidate.Length == Key.Length &&
+            std::memcmp(Candidate.Head, Key.Head, HeadLength) == 0 &&
+            (Key.Length <= HeadLength ||
+             std::memcmp(Candidate.Data + HeadLength, Key.Data + HeadLength, Key.Length - HeadLength) == 0))
         {
             return Slot;
         }
@@ -30,8 +46,7 @@ void FNameTable::Rehash(size_t SlotCount)
     {
         if (Entry.Index != NoIndex)
         {
-            const std::string_view Name(Entry.Data, Entry.Length);
-            Slots[SlotOf(Name, HashOf(Name))] = Entry;
+            Slots[SlotOf(Entry)] = Entry;
         }
     }
 }
@@ -55,13 +70,14 @@ uint32_t FNameTable::Add(std::string_view Name, uint32_t Index)
     {
         Reserve(2 * (Count + 1));
     }
-    const uint64_t Hash = HashOf(Name);
-    FSlot& Slot = Slots[SlotOf(Name, Hash)];
+    FSlot Key = KeyOf(Name);
+    FSlot& Slot = Slots[SlotOf(Key)];
     if (Slot.Index != NoIndex)
     {
         return Slot.Index;
     }
-    Slot = FSlot{Name.data(), static_cast<uint32_t>(Name.size()), static_cast<uint32_t>(Hash), Index};
+    Key.Index = Index;
+    Slot = Key;
     ++Count;
     return Index;
 }
@@ -72,5 +88,5 @@ uint32_t FNameTable::Find(std::string_view Name) const
     {
         return NoIndex;
     }
-    return Slots[SlotOf(Name, HashOf(Name))].Index;
+    return Slots[SlotOf(KeyOf(Name))].Index;
 }

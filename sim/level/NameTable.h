@@ -26,19 +26,27 @@ public:
     size_t Num() const { return Count; }
 
 private:
+    /// Bytes of a name kept in its slot: a name no longer than that is compared there, without a visit
+    /// to where its characters live.
+    static constexpr size_t HeadLength = 12;
+
     struct FSlot
     {
         const char* Data = nullptr;
         uint32_t Length = 0;
-        /// Low bits of the name's hash, so that most slots of other names are passed without a compare.
+        /// The name's hash, folded: its low bits pick the first slot to try, and slots of other names
+        /// are mostly passed on it alone.
         uint32_t Hash = 0;
         /// NoIndex for a free slot.
         uint32_t Index = NoIndex;
+        /// The name's first HeadLength bytes, the rest zero.
+        char Head[HeadLength] = {};
     };
 
-    static uint64_t HashOf(std::string_view Name);
-    /// The slot that holds Name, or the free slot where it would go.
-    size_t SlotOf(std::string_view Name, uint64_t Hash) const;
+    /// Name's slot, but for its index.
+    static FSlot KeyOf(std::string_view Name);
+    /// The slot that holds Key's name, or the free slot where it would go.
+    size_t SlotOf(const FSlot& Key) const;
     void Rehash(size_t SlotCount);
 
     /// A power of two in size, at most half full.

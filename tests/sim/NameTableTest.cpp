@@ -13,23 +13,28 @@ struct FNameCase
     /// Reserved for before adding; 0: the table grows as names come.
     size_t Reserved;
     size_t Names;
+    /// What every name starts with.
+    const char* Prefix;
 };
 
 const FNameCase NameCases[] = {
-    {"an empty table", 0, 0},
-    {"one name", 0, 1},
-    {"growing from nothing past several doublings", 0, 5000},
-    {"reserved for all", 5000, 5000},
-    {"reserved for fewer than come", 10, 3000},
+    {"an empty table", 0, 0, "W"},
+    {"one name", 0, 1, "W"},
+    {"growing from nothing past several doublings", 0, 5000, "W"},
+    {"reserved for all", 5000, 5000, "W"},
+    {"reserved for fewer than come", 10, 3000, "W"},
+    // Longer than the part of a name its slot keeps, and alike in all of that part.
+    {"long names alike in their first bytes", 0, 3000, "WaypointOfTheGrid"},
+    {"names about as long as a slot keeps", 0, 3000, "Waypoint"},
 };
 
 /// W0_0, W1_0, ...: names that share prefixes and lengths, as a crowd level's waypoints do.
-std::vector<std::string> GridNames(size_t Count)
+std::vector<std::string> GridNames(const char* Prefix, size_t Count)
 {
     std::vector<std::string> Names;
     for (size_t Index = 0; Index < Count; ++Index)
     {
-        Names.push_back("W" + std::to_string(Index % 71) + "_" + std::to_string(Index / 71));
+        Names.push_back(Prefix + std::to_string(Index % 71) + "_" + std::to_string(Index / 71));
     }
     return Names;
 }
@@ -39,7 +44,7 @@ TEST(NameTable, EachNameFindsTheIndexItWasFirstAddedWith)
     for (const FNameCase& Case : NameCases)
     {
         SCOPED_TRACE(Case.What);
-        const std::vector<std::string> Names = GridNames(Case.Names);
+        const std::vector<std::string> Names = GridNames(Case.Prefix, Case.Names);
         FNameTable Table;
         Table.Reserve(Case.Reserved);
         for (size_t Index = 0; Index < Names.size(); ++Index)
@@ -58,7 +63,9 @@ TEST(NameTable, EachNameFindsTheIndexItWasFirstAddedWith)
             // The same characters elsewhere: the table compares names, not addresses.
             ASSERT_EQ(Table.Find(std::string(Names[Index])), Index);
         }
-        for (const char* Absent : {"", "W", "W1", "W1_", "W0_00", "w0_0", "W0_0 ", "player"})
+        const std::string Prefix = Case.Prefix;
+        for (const std::string& Absent : {std::string(), Prefix, Prefix + "1", Prefix + "1_", Prefix + "0_00",
+                                          Prefix + "0_0 ", std::string("w0_0"), std::string("player")})
         {
             EXPECT_EQ(Table.Find(Absent), FNameTable::NoIndex) << '"' << Absent << '"';
         }
