@@ -204,10 +204,11 @@ public:
                                        " bytes, expected at most " + std::to_string(JsonMaxTextSize),
                                    EJsonErrorKind::TooLarge};
         }
-        // Level files hold one value per 15 to 30 bytes. Capacity that is never written costs no
-        // memory, so reserve for the densest.
-        Document.Entries.reserve(std::min(Text.size() / 12, MaxValues));
-        Document.TokenText.reserve(Text.size() / 4);
+        // Level files hold one value per 11 to 30 bytes (a crowd of waypoints is the densest), and a
+        // third of a byte of tokens per byte. Capacity that is never written costs no memory, where
+        // growing past it copies all that was read: reserve beyond the densest.
+        Document.Entries.reserve(std::min(Text.size() / 8, MaxValues));
+        Document.TokenText.reserve(Text.size() / 2);
         SkipWhitespace();
         if (!ParseValue(Document.RootValue, 0, FJsonDocument::NoParent, 0, std::nullopt))
         {
