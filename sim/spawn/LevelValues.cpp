@@ -36,6 +36,11 @@ public:
     {
     }
 
+    /// From now on, what each name found stands for is kept (the first RecordedMax of them), and a write
+    /// after the next dry run of the same value takes them in the same order instead of looking the names
+    /// up again.
+    void RecordReferences() { bRecording = true; }
+
     bool Convert(const FProperty& Property, const nlohmann::json& Value, const std::string& Pointer,
                  void* Dest)
     {
@@ -143,6 +148,11 @@ private:
                 return Fault(Pointer, Found(Value, "null: class defaults cannot refer to actors (" +
                                                        Property.GetKindName().ToStd() + ")"));
             }
+            if (Dest && NextRecorded < RecordedCount)
+            {
+                Property.SetObjectValue(Dest, Recorded[NextRecorded++]);
+                return true;
+            }
             const std::string& Name = Value.get_ref<const std::string&>();
             const FLevelReference Reference = bActor ? Names.FindActor(Name) : Names.FindClass(Name);
             if (!Reference.bFound)
@@ -158,6 +168,10 @@ private:
                                           ExpectedLevelValue(Property));
             }
             Object = Reference.Object;
+            if (bRecording && !Dest && RecordedCount < RecordedMax)
+            {
+                Recorded[RecordedCount++] = Object;
+            }
         }
         if (Dest)
         {
@@ -198,6 +212,12 @@ private:
 
     const FLevelValueNames& Names;
     std::vector<FLevelValueFault>& Faults;
+    /// A waypoint's links, and more.
+    static constexpr int32 RecordedMax = 16;
+    bool bRecording = false;
+    UObject* Recorded[RecordedMax] = {};
+    int32 RecordedCount = 0;
+    int32 NextRecorded = 0;
 };
 } // namespace
 
@@ -335,6 +355,10 @@ bool ConvertLevelValue(const FProperty& Property, const nlohmann::json& Value, c
                        const FLevelValueNames& Names, void* Dest, std::vector<FLevelValueFault>& OutFaults)
 {
     FValueConverter Converter(Names, OutFaults);
+    if (Dest)
+    {
+        Converter.RecordReferences();
+    }
     // The dry run first, so that nothing is written unless all of it fits.
     return Converter.Convert(Property, Value, Pointer, nullptr) &&
            (!Dest || Converter.Convert(Property, Value, Pointer, Dest));

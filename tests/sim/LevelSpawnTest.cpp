@@ -189,6 +189,42 @@ TEST_P(LevelSpawnPathTest, ThePlayerIsBoundOnceTheMatchSpawnedThePawn)
     EXPECT_TRUE(*ShouldThrow->ContainerPtrToValuePtr<bool>(Pawn));
 }
 
+// A long array of links, nulls and repeats among them, in both paths: each entry is the actor it names,
+// in its order, however many the write looks up itself.
+TEST_P(LevelSpawnPathTest, ALongArrayOfReferencesKeepsEachEntryInItsPlace)
+{
+    constexpr int Waypoints = 12;
+    constexpr int Links = 40;
+    std::string Text = R"({"actors": [)";
+    std::vector<int> Expected;
+    std::string LinkText;
+    for (int Link = 0; Link < Links; ++Link)
+    {
+        // -1 for a null entry.
+        const int Target = Link % 9 == 4 ? -1 : (Link * 7) % Waypoints;
+        Expected.push_back(Target);
+        LinkText +=
+            (Link ? ", " : "") + (Target < 0 ? std::string("null") : "\"W" + std::to_string(Target) + "\"");
+    }
+    for (int Waypoint = 0; Waypoint < Waypoints; ++Waypoint)
+    {
+        Text += (Waypoint ? ", " : "") + std::string(R"({"name": "W)") + std::to_string(Waypoint) +
+                R"(", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": [)" +
+                (Waypoint == 0 ? LinkText : "") + "]}}";
+    }
+    ASSERT_TRUE(Spawn(ReadCleanLevel(Text + "]}"))) << FormatAll(Errors);
+    auto* First = Actor<APathWaypoint>("W0");
+    ASSERT_NE(First, nullptr);
+    ASSERT_EQ(First->NearbyNodes.Num(), Links);
+    for (int Link = 0; Link < Links; ++Link)
+    {
+        const int Target = Expected[static_cast<size_t>(Link)];
+        EXPECT_EQ(First->NearbyNodes[Link],
+                  Target < 0 ? nullptr : Actor<APathWaypoint>("W" + std::to_string(Target)))
+            << "entry " << Link;
+    }
+}
+
 struct FRefusedValue
 {
     const char* Actor;
