@@ -115,11 +115,13 @@ private:
     double LifeSpanEndSeconds = 0.0;
     /// The last frame the world ticked this actor on, so that no actor ticks twice in one frame.
     int64 LastTickedFrame = 0;
-    /// A component that ticks, with its place among the inner objects.
+    /// A component that ticks, with its place among the inner objects and its size, for the world to
+    /// ask for its memory before it ticks without reading the component first.
     struct FTickingComponent
     {
         UActorComponent* Component;
         size_t InnerIndex;
+        int32 Bytes;
     };
     /// The components that tick, in creation order, as of the inner objects' version below: most
     /// actors of a level (waypoints, walls) have none, and the world ticks the others without looking

@@ -1,5 +1,6 @@
 #include "engine/world/World.h"
 
+#include "engine/core/PlatformMisc.h"
 #include "engine/gameplay/Controller.h"
 #include "engine/gameplay/GameMode.h"
 #include "engine/object/ClassBinder.h"
@@ -17,6 +18,16 @@ namespace
 /// A life span ends on the first frame that starts no earlier than this fraction of a step before its
 /// end, so that a span that is a whole number of steps ends on that frame despite the step's rounding.
 constexpr double LifeSpanToleranceInSteps = 1e-3;
+
+/// Asks for Object's memory from byte From to the end of its class's instance.
+void PrefetchRest(const UObject& Object, int32 From)
+{
+    const int32 Size = Object.GetClass()->PropertiesSize;
+    if (Size > From)
+    {
+        FPlatformMisc::PrefetchBlock(reinterpret_cast<const char*>(&Object) + From, Size - From);
+    }
+}
 } // namespace
 
 UWorld::UWorld(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInitializer) {}
@@ -179,7 +190,7 @@ bool UWorld::HasTickingComponents(AActor& Actor)
             auto* Component = Cast<UActorComponent>(Inners[I]);
             if (Component && Component->PrimaryComponentTick.bCanEverTick)
             {
-                Actor.TickingComponents.push_back({Component, I});
+                Actor.TickingComponents.push_back({Component, I, Component->GetClass()->PropertiesSize});
             }
         }
     }
@@ -205,6 +216,7 @@ void UWorld::Tick(float DeltaSeconds)
     }
     for (size_t I = 0; I < TickList.size(); ++I)
     {
+        ReadAheadOfTick(I + 1);
         TickActor(*TickList[I], DeltaSeconds);
     }
     bInTick = false;
@@ -277,6 +289,39 @@ void UWorld::TickActor(AActor& Actor, float DeltaSeconds)
     if (Actor.GetInnerObjectsVersion() != Version)
     {
         TickComponentsFrom(Actor, Next, DeltaSeconds);
+    }
+}
+
+void UWorld::ReadAheadOfTick(size_t Next) const
+{
+    // Each step reads only what the step before asked for, a tick earlier.
+    if (Next + 2 < TickList.size())
+    {
+        FPlatformMisc::PrefetchBlock(TickList[Next + 2], sizeof(AActor));
+    }
+    if (Next + 1 < TickList.size())
+    {
+        const AActor& Actor = *TickList[Next + 1];
+        PrefetchRest(Actor, sizeof(AActor));
+        if (!Actor.TickingComponents.empty())
+        {
+            FPlatformMisc::PrefetchBlock(
+                Actor.TickingComponents.data(),
+                static_cast<int32>(Actor.TickingComponents.size() * sizeof(AActor::FTickingComponent)));
+        }
+        FPlatformMisc::PrefetchBlock(Actor.RootComponent, sizeof(USceneComponent));
+    }
+    if (Next < TickList.size())
+    {
+        const AActor& Actor = *TickList[Next];
+        for (const AActor::FTickingComponent& Entry : Actor.TickingComponents)
+        {
+            FPlatformMisc::PrefetchBlock(Entry.Component, Entry.Bytes);
+        }
+        if (Actor.RootComponent)
+        {
+            PrefetchRest(*Actor.RootComponent, sizeof(USceneComponent));
+        }
     }
 }
 

@@ -162,6 +162,11 @@ private:
     void AdvanceClock(float DeltaSeconds);
     void EndExpiredLifeSpans();
     void TickActor(AActor& Actor, float DeltaSeconds);
+    /// Asks the caches for what the ticks of the actors from TickList[Next] on will read first: a tick's
+    /// time ahead, the actor, its root and its ticking components (as the actor lists them), so that
+    /// these reads, one pointer from the next, do not wait for memory one after the other. Changes
+    /// nothing but timing.
+    void ReadAheadOfTick(size_t Next) const;
     /// Whether a component of Actor ticks, as of its inner objects' version; the ticking ones are
     /// listed on the actor. A component's bCanEverTick counts as it stands when it joins the actor.
     static bool HasTickingComponents(AActor& Actor);

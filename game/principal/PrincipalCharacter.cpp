@@ -8,6 +8,8 @@
 #include "game/principal/SteeringBehaviors.h"
 #include "game/principal/WanderState.h"
 
+#include "engine/core/PlatformMisc.h"
+
 IMPLEMENT_CLASS(APrincipalCharacter, SKARNET_PACKAGE, "PrincipalCharacter", nullptr, CLASS_None)
 void APrincipalCharacter::StaticBindReflection(TClassBinder<ThisClass>& Bind)
 {
@@ -63,6 +65,24 @@ void ShowTickMessage(const FString& Text)
 {
     GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, Text);
 }
+
+/// Asks the caches, before the graph's work, for what the rest of the tick reads beyond the principal:
+/// its state machine, its steering object, Goal and the root Goal had last tick (the wander state's test
+/// for the turn reads both), and the route's last slot when the principal stands at its target (the
+/// state looks at the next waypoint then). Only a hint: what the tick does is not decided here.
+void ReadAheadOfTick(const APrincipalCharacter& Principal, const void* GoalRootHint)
+{
+    FPlatformMisc::Prefetch(Principal.StateMachine.get());
+    FPlatformMisc::PrefetchBlock(Principal.Steering, sizeof(USteeringBehaviors));
+    FPlatformMisc::PrefetchBlock(Principal.Goal, sizeof(AActor));
+    FPlatformMisc::PrefetchBlock(GoalRootHint, sizeof(USceneComponent));
+    const int32 Count = Principal.ShortestPath.Num();
+    if (Count > 0 &&
+        APrincipalCharacter::IsInArrivalSquare(Principal.GetActorLocation(), Principal.TargetLocation))
+    {
+        FPlatformMisc::Prefetch(&Principal.ShortestPath[Count - 1]);
+    }
+}
 } // namespace
 
 APrincipalCharacter::APrincipalCharacter(const FObjectInitializer& ObjectInitializer)
@@ -76,13 +96,6 @@ APrincipalCharacter::APrincipalCharacter(const FObjectInitializer& ObjectInitial
 
 // Defined here, where the state machine record is complete.
 APrincipalCharacter::~APrincipalCharacter() = default;
-
-bool APrincipalCharacter::IsInArrivalSquare(const FVector& Position, const FVector& Point)
-{
-    const float DX = Position.X - Point.X;
-    const float DY = Position.Y - Point.Y;
-    return -ArrivalHalfSide <= DX && DX <= ArrivalHalfSide && -ArrivalHalfSide <= DY && DY <= ArrivalHalfSide;
-}
 
 void APrincipalCharacter::BeginPlay()
 {
@@ -129,6 +142,7 @@ void APrincipalCharacter::BeginPlay()
 
 void APrincipalCharacter::Tick(float DeltaSeconds)
 {
+    ReadAheadOfTick(*this, GoalRootHint);
     Super::Tick(DeltaSeconds);
 
     // Begin-play makes the state machine; a tick before it has no behaviour to run.
@@ -136,6 +150,7 @@ void APrincipalCharacter::Tick(float DeltaSeconds)
     {
         StateMachine->Update();
     }
+    GoalRootHint = Goal ? Goal->GetRootComponent() : nullptr;
     AdvanceAlongRoute();
     RunIdleStep(DeltaSeconds);
     if (ShouldStun)

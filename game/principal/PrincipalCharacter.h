@@ -45,7 +45,13 @@ class APrincipalCharacter : public ACharacter
     static constexpr float ArrivalHalfSide = 50.0f;
     /// Whether Position lies in the arrival square around Point: X and Y differences in
     /// [-ArrivalHalfSide, ArrivalHalfSide], height ignored. A difference that is not a number is outside.
-    static bool IsInArrivalSquare(const FVector& Position, const FVector& Point);
+    static bool IsInArrivalSquare(const FVector& Position, const FVector& Point)
+    {
+        const float DX = Position.X - Point.X;
+        const float DY = Position.Y - Point.Y;
+        return -ArrivalHalfSide <= DX && DX <= ArrivalHalfSide && -ArrivalHalfSide <= DY &&
+               DY <= ArrivalHalfSide;
+    }
 
     /// Not read by the module; Blueprint sight logic uses it. [degrees]
     UPROPERTY(EditAnywhere, BlueprintReadWrite)
@@ -140,4 +146,8 @@ private:
     void AdvanceAlongRoute();
     void RunIdleStep(float DeltaSeconds);
     FVector SteeringDirection();
+
+    /// Goal's root as the last tick found it, for the next tick to ask the caches for before it reads
+    /// Goal's place. Never read through: a stale one costs a wasted request, nothing else.
+    const void* GoalRootHint = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "game/principal/PrincipalCharacter.h"
 
 #include "engine/core/BitCast.h"
+#include "engine/core/PlatformMisc.h"
 
 namespace
 {
@@ -34,16 +35,6 @@ constexpr float StepCost = 800.0f;
 /// on: a smaller graph stays in the caches from one search to the next.
 constexpr size_t ReadAhead = 12;
 constexpr size_t ReadAheadFrom = 4096;
-
-/// Asks for the cache line at Address; never faults, whatever Address is.
-inline void ReadSoon(const void* Address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(Address);
-#else
-    (void)Address;
-#endif
-}
 
 bool SameBits(const FVector& A, const FVector& B)
 {
@@ -288,15 +279,15 @@ bool FPathSearchGraph::Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked)
         {
             const auto Ahead = static_cast<size_t>(Order[I + ReadAhead]);
             const APathWaypoint* Later = Nodes[Ahead].Waypoint;
-            ReadSoon(&Later->RootComponent);
-            ReadSoon(&Later->NearbyNodes);
-            ReadSoon(&Later->SearchGraphIndex);
+            FPlatformMisc::Prefetch(&Later->RootComponent);
+            FPlatformMisc::Prefetch(&Later->NearbyNodes);
+            FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
             const FPlace& Place = Places[Ahead];
-            ReadSoon(Place.LinkStorage);
+            FPlatformMisc::Prefetch(Place.LinkStorage);
             if (const USceneComponent* Root = Place.RootComponent)
             {
-                ReadSoon(&Root->RelativeLocation);
-                ReadSoon(reinterpret_cast<const char*>(&Root->RelativeLocation) + 48);
+                FPlatformMisc::Prefetch(&Root->RelativeLocation);
+                FPlatformMisc::Prefetch(&Root->RelativeLocation, 48);
             }
         }
         const auto Index = static_cast<size_t>(Order[I]);

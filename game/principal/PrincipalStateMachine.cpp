@@ -5,7 +5,8 @@
 
 void FPrincipalState::ShowMessage(const char* Text, float TimeToDisplay)
 {
-    if (GEngine)
+    // A line of no display time is dropped unless the engine wants frame messages: no text to make then.
+    if (GEngine && (TimeToDisplay != 0.0f || GEngine->WantsFrameMessages()))
     {
         GEngine->AddOnScreenDebugMessage(-1, TimeToDisplay, FColor::Red, Text);
     }

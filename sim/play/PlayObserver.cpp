@@ -3,6 +3,7 @@
 #include "sim/play/GameQueries.h"
 #include "sim/play/TraceWriter.h"
 
+#include "engine/core/PlatformMisc.h"
 #include "engine/gameplay/Controller.h"
 #include "engine/gameplay/GameMode.h"
 #include "sim/spawn/LevelSpawn.h"
@@ -63,6 +64,27 @@ const char* ReasonOf(EDestroyCause Cause)
 float Distance2D(const FVector& A, const FVector& B)
 {
     return (A - B).Size2D();
+}
+
+/// How many tracks ahead MoveTracks asks for an actor, and then for its root: each track's own work
+/// is short, and each step waits for memory asked for this many tracks before.
+constexpr size_t TrackReadAhead = 8;
+
+/// Asks the caches for what MoveTracks reads of the tracks after Index: the actor of the one twice the
+/// read-ahead on, the root of the one the read-ahead on (its actor asked for before). Only a hint.
+void ReadAheadOfTrack(const std::vector<FPlayTrack>& Tracks, size_t Index)
+{
+    if (Index + 2 * TrackReadAhead < Tracks.size())
+    {
+        FPlatformMisc::PrefetchBlock(Tracks[Index + 2 * TrackReadAhead].Actor, sizeof(AActor));
+    }
+    if (Index + TrackReadAhead < Tracks.size())
+    {
+        if (const AActor* Actor = Tracks[Index + TrackReadAhead].Actor)
+        {
+            FPlatformMisc::PrefetchBlock(Actor->GetRootComponent(), sizeof(USceneComponent));
+        }
+    }
 }
 
 /// The same text, or (with bIgnoreDigits) the same text but for its digits.
@@ -413,8 +435,10 @@ void FPlayObserver::EndFrame(int64 Frame)
 
 void FPlayObserver::MoveTracks(bool bSample)
 {
-    for (FPlayTrack& Track : Record.Tracks)
+    for (size_t Index = 0; Index < Record.Tracks.size(); ++Index)
     {
+        ReadAheadOfTrack(Record.Tracks, Index);
+        FPlayTrack& Track = Record.Tracks[Index];
         if (!Track.bAlive)
         {
             continue;

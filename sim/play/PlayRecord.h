@@ -18,16 +18,17 @@ struct FPlayTrack
         Bomb,
     };
 
+    // What every frame reads, together at the start.
     const class AActor* Actor = nullptr;
-    std::string Name;
-    std::string ClassName;
-    EKind Kind = EKind::Pawn;
-    /// Where it stood at begin-play (or its spawn), at every sample and at its end.
-    std::vector<FVector> Points;
-    FVector LastLocation;
     /// Horizontal distance covered, frame by frame. [cm]
     double Distance = 0.0;
+    FVector LastLocation;
+    EKind Kind = EKind::Pawn;
     bool bAlive = true;
+    std::string Name;
+    std::string ClassName;
+    /// Where it stood at begin-play (or its spawn), at every sample and at its end.
+    std::vector<FVector> Points;
     /// "hit", "lifespan" or "destroyed" once it is gone.
     std::string EndReason;
     /// For a hit: the name of what it hit ("" for an actor without a name) and its kind ("principal",
