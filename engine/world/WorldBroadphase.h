@@ -166,25 +166,27 @@ private:
     /// saw: every change to a body bumps the versions of the buckets it leaves, enters or lies in.
     struct FKeptGather
     {
-        static constexpr int32 MaxBodies = 32;
-        static constexpr int32 MaxCells = 16;
-        FVector Min;
-        FVector Max;
-        const AActor* Owner = nullptr;
+        /// Room for a character's surroundings: a floor, a wall or two and the neighbours, within 2 x 2
+        /// cells. A gather with more is not kept. (Small, to keep a crowd's gathers in the cache.)
+        static constexpr int32 MaxBodies = 8;
+        static constexpr int32 MaxCells = 4;
         /// 0 for none.
         uint64 Epoch = 0;
-        /// Names this gather (see KeptStamp): a fresh one at each gather.
-        uint64 Generation = 0;
-        /// Whether every body held is bounded, its place followed.
-        bool bAllBounded = false;
         uint64 AlwaysVersion = 0;
-        int32 NumBodies = 0;
-        /// The bodies meeting [Min, Max], in the order of Add.
-        int32 Bodies[MaxBodies];
         /// The buckets of the cells covered, and the versions they had.
         int32 NumCells = 0;
         uint32 CellBuckets[MaxCells];
         uint64 CellVersions[MaxCells];
+        FVector Min;
+        FVector Max;
+        const AActor* Owner = nullptr;
+        /// Names this gather (see KeptStamp): a fresh one at each gather.
+        uint64 Generation = 0;
+        /// Whether every body held is bounded, its place followed.
+        bool bAllBounded = false;
+        int32 NumBodies = 0;
+        /// The bodies meeting [Min, Max], in the order of Add.
+        int32 Bodies[MaxBodies];
     };
 
     /// Update for the live body at Index.
