@@ -436,7 +436,8 @@ void UWorld::ClearReferencesToPendingActors()
 
 void UWorld::RegisterPrimitive(UPrimitiveComponent* Primitive)
 {
-    if (Primitive && std::find(Primitives.begin(), Primitives.end(), Primitive) == Primitives.end())
+    // The broadphase holds what Primitives holds, and knows its own at once.
+    if (Primitive && Broadphase.IndexOf(*Primitive) < 0)
     {
         Primitives.push_back(Primitive);
         Broadphase.Add(*Primitive);
