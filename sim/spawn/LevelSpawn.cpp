@@ -52,15 +52,31 @@ public:
     /// its end, where one given them in file order walks down its tree for each.
     void AddInNameOrder(std::map<std::string, AActor*>& Map) const
     {
-        std::vector<uint32_t> Order(Names.size());
+        // Sorted by each name's first bytes, as a number that orders as they do, and by the whole name
+        // only where those are alike: most compares then look at no name.
+        struct FSortKey
+        {
+            uint64_t Head;
+            uint32_t Index;
+        };
+        std::vector<FSortKey> Order(Names.size());
         for (size_t Index = 0; Index < Order.size(); ++Index)
         {
-            Order[Index] = static_cast<uint32_t>(Index);
+            uint64_t Head = 0;
+            for (size_t Byte = 0; Byte < sizeof(Head); ++Byte)
+            {
+                const auto C =
+                    Byte < Names[Index].size() ? static_cast<unsigned char>(Names[Index][Byte]) : 0u;
+                Head = Head << 8 | C;
+            }
+            Order[Index] = {Head, static_cast<uint32_t>(Index)};
         }
-        std::sort(Order.begin(), Order.end(), [this](uint32_t A, uint32_t B) { return Names[A] < Names[B]; });
-        for (const uint32_t Index : Order)
+        std::sort(Order.begin(), Order.end(),
+                  [this](const FSortKey& A, const FSortKey& B)
+                  { return A.Head != B.Head ? A.Head < B.Head : Names[A.Index] < Names[B.Index]; });
+        for (const FSortKey& Key : Order)
         {
-            Map.insert_or_assign(Map.end(), std::string(Names[Index]), Actors[Index]);
+            Map.insert_or_assign(Map.end(), std::string(Names[Key.Index]), Actors[Key.Index]);
         }
     }
 
