@@ -3,7 +3,7 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
-#include <iterator>
+#include <cstring>
 
 void FJsonLine::Begin()
 {
@@ -138,48 +138,62 @@ struct FEscapedBytes
 };
 constexpr FEscapedBytes EscapedBytes;
 
-void AppendEscape(std::string& Out, char C)
+/// The escape of a byte EscapedBytes marks, as fmt's "\\u{:04x}" writes it where JSON has no short form.
+char* WriteEscape(char* Out, char C)
 {
+    *Out++ = '\\';
     switch (C)
     {
     case '"':
-        Out += "\\\"";
-        break;
+        *Out++ = '"';
+        return Out;
     case '\\':
-        Out += "\\\\";
-        break;
+        *Out++ = '\\';
+        return Out;
     case '\n':
-        Out += "\\n";
-        break;
+        *Out++ = 'n';
+        return Out;
     case '\r':
-        Out += "\\r";
-        break;
+        *Out++ = 'r';
+        return Out;
     case '\t':
-        Out += "\\t";
-        break;
+        *Out++ = 't';
+        return Out;
     default:
-        fmt::format_to(std::back_inserter(Out), "\\u{:04x}", static_cast<unsigned>(C));
+        break;
     }
+    constexpr char Hex[] = "0123456789abcdef";
+    const auto Byte = static_cast<unsigned char>(C);
+    std::memcpy(Out, "u00", 3);
+    Out[3] = Hex[Byte >> 4];
+    Out[4] = Hex[Byte & 0xF];
+    return Out + 5;
 }
 } // namespace
 
-void AppendJsonString(std::string& Out, std::string_view Value)
+char* WriteJsonString(char* Out, std::string_view Value)
 {
-    Out += '"';
-    // Runs of characters that need no escape go in whole.
-    size_t Plain = 0;
-    for (size_t Index = 0; Index < Value.size(); ++Index)
+    *Out++ = '"';
+    // Byte by byte into room made beforehand: the trace's strings are short, most a few characters.
+    for (const char C : Value)
     {
-        if (!EscapedBytes.bEscaped[static_cast<unsigned char>(Value[Index])])
+        if (EscapedBytes.bEscaped[static_cast<unsigned char>(C)])
         {
+            Out = WriteEscape(Out, C);
             continue;
         }
-        Out.append(Value.data() + Plain, Index - Plain);
-        Plain = Index + 1;
-        AppendEscape(Out, Value[Index]);
+        *Out++ = C;
     }
-    Out.append(Value.data() + Plain, Value.size() - Plain);
-    Out += '"';
+    *Out++ = '"';
+    return Out;
+}
+
+void AppendJsonString(std::string& Out, std::string_view Value)
+{
+    const size_t Start = Out.size();
+    Out.resize(Start + JsonStringRoom(Value.size()));
+    char* const End = WriteJsonString(Out.data() + Start, Value);
+    Out.resize(static_cast<size_t>(End - Out.data()));
 }
 
 void AppendJsonNumber(std::string& Out, float Value)

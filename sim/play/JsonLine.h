@@ -49,6 +49,14 @@ private:
 
 /// Appends Value as a JSON string literal, quotes included.
 void AppendJsonString(std::string& Out, std::string_view Value);
+/// The most characters WriteJsonString writes for a value of Size bytes (every byte a \u escape).
+constexpr size_t JsonStringRoom(size_t Size)
+{
+    return 6 * Size + 2;
+}
+/// Writes Value as AppendJsonString appends it, at Out, which has room for JsonStringRoom of its size;
+/// returns the end of what it wrote.
+char* WriteJsonString(char* Out, std::string_view Value);
 /// Appends a finite Value as FJsonLine::Number writes it (-0 as 0).
 void AppendJsonNumber(std::string& Out, float Value);
 /// Appends Value as FJsonLine::Integer writes it.

@@ -519,15 +519,14 @@ int FPlaySession::Finish()
     }
     Observer->Finish(Frame, Step);
     *Shown << FormatPlaySummary(*Observer, Spawned, Frame, Step);
-    SummaryJson = FormatPlaySummaryJson(*Observer, Level, Frame, Step);
     int Code = Skarnet::ExitOk;
     std::string Error;
     if (Options.SummaryJsonPath == StandardOutputPath)
     {
-        Out << SummaryJson << std::flush;
+        Out << GetSummaryJson() << std::flush;
     }
     else if (!Options.SummaryJsonPath.empty() &&
-             !WriteFileAtomically(Options.SummaryJsonPath, SummaryJson, Error))
+             !WriteFileAtomically(Options.SummaryJsonPath, GetSummaryJson(), Error))
     {
         Err << "skarnet: cannot write " << Options.SummaryJsonPath << ": "
             << ReasonOnly(Error, Options.SummaryJsonPath) << '\n';
@@ -567,6 +566,11 @@ int FPlaySession::Finish()
         Code = Skarnet::ExitCantCreate;
     }
     return Code;
+}
+
+std::string FPlaySession::GetSummaryJson() const
+{
+    return FormatPlaySummaryJson(*Observer, Level, Frame, Step);
 }
 
 int RunPlay(const FPlayOptions& Options, std::ostream& Out, std::ostream& Err)

@@ -53,8 +53,9 @@ public:
     float GetStep() const { return Step; }
     UWorld* GetWorld() const { return Spawned.World; }
     const FSpawnedLevel& GetSpawnedLevel() const { return Spawned; }
-    /// The summary as one JSON document, once Finish made it.
-    const std::string& GetSummaryJson() const { return SummaryJson; }
+    /// The summary as one JSON document, once Finish has run (made when asked: a play that writes it
+    /// nowhere makes none).
+    std::string GetSummaryJson() const;
     const FLevelDesc& GetLevel() const { return Level; }
     /// The player's controller once begin-play made it; nullptr when no player joined.
     APlayerController* GetPlayerController() const { return PlayerController; }
@@ -122,7 +123,6 @@ private:
     std::unique_ptr<FPlayObserver> Observer;
     std::unique_ptr<FMessagePrinter> Printer;
     APlayerController* PlayerController = nullptr;
-    std::string SummaryJson;
     /// The trace the replay page is made from when no --trace was asked for ("" otherwise).
     std::string PageTracePath;
     /// Removes that trace if a signal ends the play once it is written, before the page is.

@@ -20,6 +20,8 @@ enum class ERecord : char
     Style = 'S',
     /// A message in a numbered style, without a slot, its actor and text short.
     ShortMessage = 'C',
+    /// Where a mover is, how fast it goes and where it faces, every few frames.
+    Sample = 'P',
 };
 
 struct FFrameRecord
@@ -57,6 +59,14 @@ struct FShortMessageRecord
     uint8 Style;
     uint8 ActorSize;
     uint16 TextSize;
+};
+
+/// Followed by the actor's name.
+struct FSampleRecord
+{
+    uint64 ActorSize;
+    /// Location, velocity and yaw.
+    float Numbers[7];
 };
 
 template <class T>
@@ -135,6 +145,16 @@ void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const
     Records.append(Text);
 }
 
+void FTraceRecorder::Sample(std::string& Records, std::string_view Actor, const FVector& Location,
+                            const FVector& Velocity, float Yaw)
+{
+    AppendRecord(
+        Records, ERecord::Sample,
+        FSampleRecord{Actor.size(),
+                      {Location.X, Location.Y, Location.Z, Velocity.X, Velocity.Y, Velocity.Z, Yaw}});
+    Records.append(Actor);
+}
+
 void FTraceLineMaker::MakeLines(std::string_view Records, std::string& OutLines)
 {
     const char* Cursor = Records.data();
@@ -173,6 +193,9 @@ void FTraceLineMaker::MakeLines(std::string_view Records, std::string& OutLines)
         case ERecord::ShortMessage:
             Cursor = MakeShortMessage(Cursor, OutLines);
             break;
+        case ERecord::Sample:
+            Cursor = MakeSample(Cursor, OutLines);
+            break;
         }
     }
 }
@@ -201,27 +224,63 @@ const char* FTraceLineMaker::MakeShortMessage(const char* Record, std::string& O
     return Record + Message.ActorSize + Message.TextSize;
 }
 
+const char* FTraceLineMaker::MakeSample(const char* Record, std::string& OutLines) const
+{
+    const FSampleRecord Sample = ReadHeader<FSampleRecord>(Record);
+    OutLines.append(FramePrefix);
+    OutLines.append("sample\",\"actor\":");
+    AppendJsonString(OutLines, std::string_view(Record, Sample.ActorSize));
+    // As FJsonLine writes the location and velocity vectors and the yaw.
+    constexpr const char* Before[7] = {",\"location\":[", ",", ",", "],\"velocity\":[", ",", ",",
+                                       "],\"yaw\":"};
+    for (int Index = 0; Index < 7; ++Index)
+    {
+        OutLines.append(Before[Index]);
+        AppendJsonNumber(OutLines, Sample.Numbers[Index]);
+    }
+    OutLines.append("}\n");
+    return Record + Sample.ActorSize;
+}
+
 void FTraceLineMaker::AppendMessage(std::string_view Actor, std::string_view Text, const std::string& Tail,
                                     int64 Slot, std::string& OutLines) const
 {
-    OutLines.append(FramePrefix);
-    OutLines.append("message\",\"actor\":");
+    // Written into room made at once: most of a trace is these lines, and appending each part on its
+    // own was most of the time of making them.
+    constexpr std::string_view Type = "message\",\"actor\":";
+    constexpr std::string_view TextKey = ",\"text\":";
+    const size_t Start = OutLines.size();
+    // The actor's room holds "null" too; the last two characters are the line's end.
+    OutLines.resize(Start + FramePrefix.size() + Type.size() + JsonStringRoom(Actor.size()) + 2 +
+                    TextKey.size() + JsonStringRoom(Text.size()) + Tail.size() + 2);
+    char* Out = OutLines.data() + Start;
+    const auto Put = [&Out](std::string_view Part)
+    {
+        std::memcpy(Out, Part.data(), Part.size());
+        Out += Part.size();
+    };
+    Put(FramePrefix);
+    Put(Type);
     if (Actor.empty())
     {
-        OutLines.append("null");
+        Put("null");
     }
     else
     {
-        AppendJsonString(OutLines, Actor);
+        Out = WriteJsonString(Out, Actor);
     }
-    OutLines.append(",\"text\":");
-    AppendJsonString(OutLines, Text);
-    OutLines.append(Tail);
-    if (Slot >= 0)
+    Put(TextKey);
+    Out = WriteJsonString(Out, Text);
+    Put(Tail);
+    if (Slot < 0)
     {
-        OutLines.append(",\"slot\":");
-        AppendJsonInteger(OutLines, Slot);
+        Put("}\n");
+        OutLines.resize(static_cast<size_t>(Out - OutLines.data()));
+        return;
     }
+    OutLines.resize(static_cast<size_t>(Out - OutLines.data()));
+    OutLines.append(",\"slot\":");
+    AppendJsonInteger(OutLines, Slot);
     OutLines.append("}\n");
 }
 

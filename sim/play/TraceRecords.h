@@ -2,7 +2,8 @@
 
 // What the trace writer hands from the play to whoever writes the file: the events in order, in
 // compact records, made into the trace's lines there. A message, the trace's most frequent event
-// (several per principal and frame), is kept as its parts; every other event as its finished line.
+// (several per principal and frame), and a sample (every mover every few frames) are kept as their
+// parts; every other event as its finished line.
 
 #include "engine/core/CoreMinimal.h"
 
@@ -24,6 +25,9 @@ public:
     void Line(std::string& Records, std::string_view Line);
     /// A message event (see FTraceWriter::Message); its seconds are finite.
     void Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message, int64 Slot);
+    /// A sample event (see FTraceWriter::Sample) whose numbers are all finite.
+    void Sample(std::string& Records, std::string_view Actor, const FVector& Location,
+                const FVector& Velocity, float Yaw);
     /// Forgets the styles given, as FTraceLineMaker::Reset does.
     void Reset() { Styles.clear(); }
 
@@ -53,6 +57,7 @@ private:
     /// Returns the record's end.
     const char* MakeMessage(const char* Record, std::string& OutLines);
     const char* MakeShortMessage(const char* Record, std::string& OutLines);
+    const char* MakeSample(const char* Record, std::string& OutLines) const;
     void AppendMessage(std::string_view Actor, std::string_view Text, const std::string& Tail, int64 Slot,
                        std::string& OutLines) const;
     /// What follows the text of a message: its key, seconds and colour, as written.

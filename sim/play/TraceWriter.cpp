@@ -192,6 +192,15 @@ void FTraceWriter::State(std::string_view Actor, std::string_view From, std::str
 
 void FTraceWriter::Sample(std::string_view Actor, const FVector& Location, const FVector& Velocity, float Yaw)
 {
+    if (FMath::IsFinite(FrameStartSeconds) && !Location.ContainsNaN() && !Velocity.ContainsNaN() &&
+        FMath::IsFinite(Yaw))
+    {
+        // A sample of every mover every few frames: kept as its numbers, written out where the file is.
+        Recorder.Sample(Records, Actor, Location, Velocity, Yaw);
+        Recorded();
+        return;
+    }
+    // Refused: the line says which number.
     BeginEvent("sample");
     Line.Key("actor").String(Actor);
     Line.Key("location").Vector(Location);

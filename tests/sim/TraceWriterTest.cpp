@@ -108,7 +108,7 @@ TEST(TraceWriter, WritesEachEventWithFrameTimeAndType)
     Trace.Message("", {-1, 0.0f, FColor::Black, "nobody's", 0.0f});
     Trace.State("P1", "", "Wander");
     Trace.SetFrame(2, 1.0f / 60.0f);
-    Trace.Sample("P1", {1.0f, 2.0f, 3.0f}, {4.0f, 0.0f, 0.0f}, -90.5f);
+    Trace.Sample("P1", {1.0f, 2.0f, 3.0f}, {4.0f, -0.0f, 0.0f}, -90.5f);
     Trace.Destroy("BP_StinkBomb_C_1", "BP_StinkBomb_C", {1.0f, 2.0f, 3.0f}, "hit", "P1", "principal");
     Trace.Destroy("BP_StinkBomb_C_2", "BP_StinkBomb_C", {1.0f, 2.0f, 3.0f}, "lifespan");
     Trace.BeginProperty("P1", "SeesPlayer").Bool(true);
