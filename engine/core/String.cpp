@@ -81,8 +81,10 @@ bool AppendFixedOfFloat(double Value, std::string& Out)
 /// The C library's general formatter is most of the cost of those messages; the values the game
 /// formats are floats, which AppendFixedOfFloat writes, and std::to_chars gives the same characters
 /// as "%f" for the rest (correctly rounded to six decimals, "inf" and "nan" alike) several times
-/// faster. False when a value does not fit the buffer, for the general path to handle.
-bool FormatPlainFixed(const char* Format, va_list Args, std::string& Out)
+/// faster. NextValue gives the value of each "%f" in turn. False when a value does not fit the
+/// buffer, for the general path to handle.
+template <class FNextValue>
+bool FormatPlainFixed(const char* Format, FNextValue&& NextValue, std::string& Out)
 {
     // "%f" of the largest double: 309 digits, a sign, a point and six decimals.
     char Digits[352];
@@ -98,7 +100,7 @@ bool FormatPlainFixed(const char* Format, va_list Args, std::string& Out)
             Out.push_back('%');
             continue;
         }
-        const double Value = va_arg(Args, double);
+        const double Value = NextValue();
         if (AppendFixedOfFloat(Value, Out))
         {
             continue;
@@ -185,7 +187,8 @@ FString FString::Printf(const char* Format, ...)
         std::string Text = TakeSpare();
         va_list Fixed;
         va_copy(Fixed, Args);
-        const bool bDone = FormatPlainFixed(Format, Fixed, Text);
+        const bool bDone = FormatPlainFixed(
+            Format, [&Fixed] { return va_arg(Fixed, double); }, Text);
         va_end(Fixed);
         if (bDone)
         {
@@ -215,6 +218,32 @@ FString FString::Printf(const char* Format, ...)
     va_end(Copy);
     Big.resize(static_cast<size_t>(Needed));
     return FString(std::move(Big));
+}
+
+FFixedFormat::FFixedFormat(const char* InFormat, std::initializer_list<float> InNumbers) : Format(InFormat)
+{
+    for (const float Number : InNumbers)
+    {
+        if (Count < MaxNumbers)
+        {
+            Numbers[Count++] = Number;
+        }
+    }
+}
+
+void FFixedFormat::AppendTo(std::string& Out) const
+{
+    int32 Next = 0;
+    // A float's "%f" always fits the buffer: this never fails.
+    FormatPlainFixed(
+        Format, [this, &Next] { return Next < Count ? static_cast<double>(Numbers[Next++]) : 0.0; }, Out);
+}
+
+FString FFixedFormat::ToString() const
+{
+    std::string Text = FString::TakeSpare();
+    AppendTo(Text);
+    return FString(std::move(Text));
 }
 
 std::ostream& operator<<(std::ostream& Out, const FString& Text)

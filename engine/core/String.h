@@ -2,6 +2,7 @@
 
 #include "engine/core/CoreTypes.h"
 
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
     [[gnu::format(printf, 1, 2)]] static FString Printf(const char* Format, ...);
 
     const char* operator*() const { return Data.c_str(); }
+    /// Empties the string, keeping its storage.
+    void Reset() { Data.clear(); }
     int32 Len() const { return static_cast<int32>(Data.size()); }
     bool IsEmpty() const { return Data.empty(); }
     bool Contains(std::string_view Sub) const { return Data.find(Sub) != std::string::npos; }
@@ -61,8 +64,28 @@ private:
     static constexpr size_t SpareCapacity = 63;
     static void GiveBack(std::string& Buffer);
     static std::string TakeSpare();
+    friend struct FFixedFormat;
 
     std::string Data;
+};
+
+/// A text of plain characters, "%f" of floats and "%%", kept as its format and numbers: the
+/// characters FString::Printf(Format, Numbers...) gives, made only where they are read (a play's trace
+/// makes them on its writing thread). The format must outlive every copy, as a literal does.
+struct FFixedFormat
+{
+    static constexpr int32 MaxNumbers = 4;
+
+    /// One number for each "%f" of InFormat, in order. [at most MaxNumbers]
+    FFixedFormat(const char* InFormat, std::initializer_list<float> InNumbers);
+
+    /// Appends the text to Out.
+    void AppendTo(std::string& Out) const;
+    FString ToString() const;
+
+    const char* Format;
+    float Numbers[MaxNumbers] = {};
+    int32 Count = 0;
 };
 
 /// For test output and logs.

@@ -17,20 +17,7 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
     }
     if (MessageSink && !bInSink)
     {
-        // The sink sees the message in storage kept from the last one: no allocation once it has held
-        // the longest text. A sink that posts a message of its own gets a fresh one, below.
-        SinkMessage.Key = Key;
-        SinkMessage.TimeToDisplay = TimeToDisplay;
-        SinkMessage.DisplayColor = DisplayColor;
-        SinkMessage.Text = DebugMessage;
-        SinkMessage.GameTime = GetGameTime();
-        bInSink = true;
-        const struct FLeaveSink
-        {
-            bool& bIn;
-            ~FLeaveSink() { bIn = false; }
-        } Leave{bInSink};
-        MessageSink(SinkMessage);
+        HandToSink(Key, TimeToDisplay, DisplayColor, &DebugMessage, nullptr);
         return;
     }
     const FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage, GetGameTime()};
@@ -53,12 +40,61 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
     Messages.push_back(Message);
 }
 
-FOnScreenMessageSink UEngine::SetMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages)
+void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
+                                      const FFixedFormat& Text)
+{
+    if (TimeToDisplay == 0.0f && bUnformattedWanted && MessageSink && !bInSink)
+    {
+        HandToSink(Key, TimeToDisplay, DisplayColor, nullptr, &Text);
+        return;
+    }
+    if (TimeToDisplay == 0.0f && !bFrameMessagesWanted)
+    {
+        return;
+    }
+    AddOnScreenDebugMessage(Key, TimeToDisplay, DisplayColor, Text.ToString());
+}
+
+void UEngine::HandToSink(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString* Text,
+                         const FFixedFormat* Unformatted)
+{
+    // The sink sees the message in storage kept from the last one: no allocation once it has held
+    // the longest text. A sink that posts a message of its own gets a fresh one.
+    SinkMessage.Key = Key;
+    SinkMessage.TimeToDisplay = TimeToDisplay;
+    SinkMessage.DisplayColor = DisplayColor;
+    if (Text)
+    {
+        SinkMessage.Text = *Text;
+    }
+    else
+    {
+        SinkMessage.Text.Reset();
+    }
+    SinkMessage.GameTime = GetGameTime();
+    SinkMessage.Unformatted = Unformatted;
+    bInSink = true;
+    const struct FLeaveSink
+    {
+        bool& bIn;
+        const FFixedFormat*& Unformatted;
+        ~FLeaveSink()
+        {
+            bIn = false;
+            Unformatted = nullptr;
+        }
+    } Leave{bInSink, SinkMessage.Unformatted};
+    MessageSink(SinkMessage);
+}
+
+FOnScreenMessageSink UEngine::SetMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages,
+                                             bool bTakesUnformatted)
 {
     FOnScreenMessageSink Old = std::move(MessageSink);
     MessageSink = std::move(Sink);
     // Kept messages are kept whatever their time.
     bFrameMessagesWanted = !MessageSink || bTakesFrameMessages;
+    bUnformattedWanted = MessageSink && bTakesFrameMessages && bTakesUnformatted;
     return Old;
 }
 
@@ -75,13 +111,15 @@ float UEngine::GetGameTime() const
     return PlayWorld ? PlayWorld->GetTimeSeconds() : 0.0f;
 }
 
-FScopedOnScreenMessageSink::FScopedOnScreenMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages)
+FScopedOnScreenMessageSink::FScopedOnScreenMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages,
+                                                       bool bTakesUnformatted)
     : Engine(GEngine)
 {
     if (Engine)
     {
         bPreviousTakesFrameMessages = Engine->WantsFrameMessages();
-        Previous = Engine->SetMessageSink(std::move(Sink), bTakesFrameMessages);
+        bPreviousTakesUnformatted = Engine->WantsUnformattedFrameMessages();
+        Previous = Engine->SetMessageSink(std::move(Sink), bTakesFrameMessages, bTakesUnformatted);
     }
 }
 
@@ -89,6 +127,6 @@ FScopedOnScreenMessageSink::~FScopedOnScreenMessageSink()
 {
     if (Engine && Engine == GEngine)
     {
-        Engine->SetMessageSink(std::move(Previous), bPreviousTakesFrameMessages);
+        Engine->SetMessageSink(std::move(Previous), bPreviousTakesFrameMessages, bPreviousTakesUnformatted);
     }
 }

@@ -18,6 +18,9 @@ struct FOnScreenMessage
     FString Text;
     /// Game seconds when it was asked for (the playing world's time, 0 before play).
     float GameTime = 0.0f;
+    /// A frame message's text not yet made, for a sink that takes them so (Text is empty then); valid
+    /// while the sink runs. nullptr when Text holds the text.
+    const FFixedFormat* Unformatted = nullptr;
 };
 
 /// Takes each on-screen message as it arrives.
@@ -32,6 +35,10 @@ class UEngine : public UObject
 
     void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                  const FString& DebugMessage);
+    /// The message whose text Text makes: a sink that takes frame messages unformatted gets a frame
+    /// message's format and numbers as they are, everyone else the text.
+    void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
+                                 const FFixedFormat& Text);
 
     /// The messages kept so far, in order (one per key other than -1). None are kept while a sink takes
     /// them, so that a long play does not hold every message it ever showed.
@@ -40,13 +47,17 @@ class UEngine : public UObject
 
     /// Hands every message to Sink from now on (an empty sink: keep them again) and returns the sink it
     /// replaces. A sink that does not take frame messages (shown for 0 seconds, redrawn every frame)
-    /// never sees them. Set it through FScopedOnScreenMessageSink, which puts the previous one back.
-    FOnScreenMessageSink SetMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages = true);
+    /// never sees them; one that takes them unformatted gets those the game made of a format and
+    /// numbers as they are (FOnScreenMessage::Unformatted). Set it through FScopedOnScreenMessageSink,
+    /// which puts the previous one back.
+    FOnScreenMessageSink SetMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages = true,
+                                        bool bTakesUnformatted = false);
 
     /// Whether a message shown for 0 seconds reaches anyone. Without a sink the engine keeps every
     /// message; a sink says whether it takes them. Callers that format such a message every frame ask
     /// first, so that nothing is formatted for nobody.
     bool WantsFrameMessages() const { return bFrameMessagesWanted; }
+    bool WantsUnformattedFrameMessages() const { return bUnformattedWanted; }
 
     /// The world whose clock stamps the messages: the one that began play last, while it lives.
     const UWorld* GetPlayWorld() const { return PlayWorld; }
@@ -57,12 +68,17 @@ class UEngine : public UObject
     float GetGameTime() const;
 
 private:
+    /// Hands the message, its text or its unformatted text, to the sink in the storage kept for it.
+    void HandToSink(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString* Text,
+                    const FFixedFormat* Unformatted);
+
     std::vector<FOnScreenMessage> Messages;
     FOnScreenMessageSink MessageSink;
     /// The message being handed to the sink, kept for the next.
     FOnScreenMessage SinkMessage;
     bool bInSink = false;
     bool bFrameMessagesWanted = true;
+    bool bUnformattedWanted = false;
     const UWorld* PlayWorld = nullptr;
 };
 
@@ -74,7 +90,8 @@ extern UEngine* GEngine;
 class FScopedOnScreenMessageSink
 {
 public:
-    explicit FScopedOnScreenMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages = true);
+    explicit FScopedOnScreenMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages = true,
+                                        bool bTakesUnformatted = false);
     ~FScopedOnScreenMessageSink();
     FScopedOnScreenMessageSink(const FScopedOnScreenMessageSink&) = delete;
     FScopedOnScreenMessageSink& operator=(const FScopedOnScreenMessageSink&) = delete;
@@ -84,4 +101,5 @@ private:
     UEngine* Engine;
     FOnScreenMessageSink Previous;
     bool bPreviousTakesFrameMessages = true;
+    bool bPreviousTakesUnformatted = false;
 };

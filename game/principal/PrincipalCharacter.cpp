@@ -61,7 +61,8 @@ bool WantsTickMessages()
     return GEngine && GEngine->WantsFrameMessages();
 }
 
-void ShowTickMessage(const FString& Text)
+/// The text is made only where it is read: the play's trace takes the numbers as they are.
+void ShowTickMessage(const FFixedFormat& Text)
 {
     GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, Text);
 }
@@ -162,7 +163,7 @@ void APrincipalCharacter::Tick(float DeltaSeconds)
     AddMovementInput(Direction, SeesPlayer ? PrincipalRunSpeed : PrincipalWalkSpeed, false);
     if (WantsTickMessages())
     {
-        ShowTickMessage(FString::Printf("%f, %f, %f", Direction.X, Direction.Y, Direction.Z));
+        ShowTickMessage(FFixedFormat("%f, %f, %f", {Direction.X, Direction.Y, Direction.Z}));
     }
 }
 
@@ -224,7 +225,7 @@ void APrincipalCharacter::RunIdleStep(float DeltaSeconds)
         TimeToIdle -= DeltaSeconds;
         if (WantsTickMessages())
         {
-            ShowTickMessage(FString::Printf("%f seconds left to idle", TimeToIdle));
+            ShowTickMessage(FFixedFormat("%f seconds left to idle", {TimeToIdle}));
         }
         return;
     }

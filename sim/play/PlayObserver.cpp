@@ -194,6 +194,12 @@ void FPlayObserver::OnMessage(const FOnScreenMessage& Message, const AActor* Pos
     if (!bLevelBound)
     {
         HeldMessages.push_back({Poster, Message});
+        if (Message.Unformatted)
+        {
+            // Held past the sink's call: kept as its text.
+            HeldMessages.back().Message.Text = Message.Unformatted->ToString();
+            HeldMessages.back().Message.Unformatted = nullptr;
+        }
         return;
     }
     WriteMessage(Poster, Message);

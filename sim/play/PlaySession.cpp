@@ -308,8 +308,13 @@ void FPlaySession::OpenMessageSink()
 {
     const bool bTraced = Trace && Options.TraceMessages != EMessageFilter::None;
     const bool bTakesFrameMessages = !Options.bQuiet || bTraced || MessageListener;
+    // Where the trace alone reads the frame messages, and takes every one, their texts are made on its
+    // writing thread.
+    const bool bTakesUnformatted =
+        bTraced && Options.TraceMessages == EMessageFilter::All && Options.bQuiet && !MessageListener;
     MessageSink.reset();
-    MessageSink.emplace([this](const FOnScreenMessage& Message) { OnMessage(Message); }, bTakesFrameMessages);
+    MessageSink.emplace([this](const FOnScreenMessage& Message) { OnMessage(Message); }, bTakesFrameMessages,
+                        bTakesUnformatted);
 }
 
 void FPlaySession::SetMessageListener(std::function<void(const FOnScreenMessage&)> Listener)

@@ -22,6 +22,8 @@ enum class ERecord : char
     ShortMessage = 'C',
     /// Where a mover is, how fast it goes and where it faces, every few frames.
     Sample = 'P',
+    /// A message in a numbered style, without a slot, its actor short and its text a format and numbers.
+    FixedMessage = 'N',
 };
 
 struct FFrameRecord
@@ -59,6 +61,16 @@ struct FShortMessageRecord
     uint8 Style;
     uint8 ActorSize;
     uint16 TextSize;
+};
+
+/// Followed by the actor's name. The format is the game's own, alive for the whole run.
+struct FFixedMessageRecord
+{
+    const char* Format;
+    float Numbers[FFixedFormat::MaxNumbers];
+    uint8 Count;
+    uint8 Style;
+    uint8 ActorSize;
 };
 
 /// Followed by the actor's name.
@@ -103,43 +115,72 @@ void FTraceRecorder::Line(std::string& Records, std::string_view Line)
     Records.append(Line);
 }
 
-void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message,
-                             int64 Slot)
+size_t FTraceRecorder::FindStyle(std::string& Records, const FOnScreenMessage& Message)
 {
-    const std::string_view Text = Message.Text.View();
     const FStyle Style{Message.Key, BitCast<uint32>(Message.TimeToDisplay), PackColor(Message.DisplayColor)};
     const auto IsStyle = [&Style](const FStyle& Other) {
         return Other.Key == Style.Key && Other.SecondsBits == Style.SecondsBits && Other.Color == Style.Color;
     };
     constexpr size_t MaxStyles = 256;
-    const bool bShort = Slot < 0 && Actor.size() <= UINT8_MAX && Text.size() <= UINT16_MAX;
-    if (bShort && !(LastStyle < Styles.size() && IsStyle(Styles[LastStyle])))
+    if (LastStyle < Styles.size() && IsStyle(Styles[LastStyle]))
     {
-        size_t Found = 0;
-        while (Found < Styles.size() && !IsStyle(Styles[Found]))
-        {
-            ++Found;
-        }
-        if (Found == Styles.size() && Styles.size() < MaxStyles)
-        {
-            AppendRecord(Records, ERecord::Style,
-                         FStyleRecord{Message.Key, Message.TimeToDisplay, Style.Color});
-            Styles.push_back(Style);
-        }
-        LastStyle = Found;
+        return LastStyle;
     }
-    if (bShort && LastStyle < Styles.size())
+    size_t Found = 0;
+    while (Found < Styles.size() && !IsStyle(Styles[Found]))
+    {
+        ++Found;
+    }
+    if (Found == Styles.size() && Styles.size() < MaxStyles)
+    {
+        AppendRecord(Records, ERecord::Style, FStyleRecord{Message.Key, Message.TimeToDisplay, Style.Color});
+        Styles.push_back(Style);
+    }
+    LastStyle = Found;
+    return Found;
+}
+
+void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message,
+                             int64 Slot)
+{
+    const bool bShortActor = Slot < 0 && Actor.size() <= UINT8_MAX;
+    if (const FFixedFormat* Unformatted = Message.Unformatted)
+    {
+        if (const size_t Style = bShortActor ? FindStyle(Records, Message) : Styles.size();
+            Style < Styles.size())
+        {
+            // The text is made where the line is.
+            FFixedMessageRecord Header{Unformatted->Format,
+                                       {},
+                                       static_cast<uint8>(Unformatted->Count),
+                                       static_cast<uint8>(Style),
+                                       static_cast<uint8>(Actor.size())};
+            std::memcpy(Header.Numbers, Unformatted->Numbers, sizeof(Header.Numbers));
+            AppendRecord(Records, ERecord::FixedMessage, Header);
+            Records.append(Actor);
+            return;
+        }
+        Formatted.clear();
+        Unformatted->AppendTo(Formatted);
+    }
+    const std::string_view Text = Message.Unformatted ? std::string_view(Formatted) : Message.Text.View();
+    if (const size_t Style =
+            bShortActor && Text.size() <= UINT16_MAX ? FindStyle(Records, Message) : Styles.size();
+        Style < Styles.size())
     {
         AppendRecord(Records, ERecord::ShortMessage,
-                     FShortMessageRecord{static_cast<uint8>(LastStyle), static_cast<uint8>(Actor.size()),
+                     FShortMessageRecord{static_cast<uint8>(Style), static_cast<uint8>(Actor.size()),
                                          static_cast<uint16>(Text.size())});
         Records.append(Actor);
         Records.append(Text);
         return;
     }
-    const FMessageRecord Header{
-        Slot,       Message.Key, Message.TimeToDisplay, Style.Color, static_cast<uint32>(Actor.size()),
-        Text.size()};
+    const FMessageRecord Header{Slot,
+                                Message.Key,
+                                Message.TimeToDisplay,
+                                PackColor(Message.DisplayColor),
+                                static_cast<uint32>(Actor.size()),
+                                Text.size()};
     AppendRecord(Records, ERecord::Message, Header);
     Records.append(Actor);
     Records.append(Text);
@@ -196,6 +237,9 @@ void FTraceLineMaker::MakeLines(std::string_view Records, std::string& OutLines)
         case ERecord::Sample:
             Cursor = MakeSample(Cursor, OutLines);
             break;
+        case ERecord::FixedMessage:
+            Cursor = MakeFixedMessage(Cursor, OutLines);
+            break;
         }
     }
 }
@@ -222,6 +266,19 @@ const char* FTraceLineMaker::MakeShortMessage(const char* Record, std::string& O
     const std::string_view Text(Record + Message.ActorSize, Message.TextSize);
     AppendMessage(Actor, Text, StyleTails[Message.Style], -1, OutLines);
     return Record + Message.ActorSize + Message.TextSize;
+}
+
+const char* FTraceLineMaker::MakeFixedMessage(const char* Record, std::string& OutLines)
+{
+    const FFixedMessageRecord Message = ReadHeader<FFixedMessageRecord>(Record);
+    FFixedFormat Unformatted(Message.Format, {});
+    std::memcpy(Unformatted.Numbers, Message.Numbers, sizeof(Unformatted.Numbers));
+    Unformatted.Count = Message.Count;
+    FixedText.clear();
+    Unformatted.AppendTo(FixedText);
+    AppendMessage(std::string_view(Record, Message.ActorSize), FixedText, StyleTails[Message.Style], -1,
+                  OutLines);
+    return Record + Message.ActorSize;
 }
 
 const char* FTraceLineMaker::MakeSample(const char* Record, std::string& OutLines) const

@@ -38,9 +38,15 @@ private:
         uint32 SecondsBits;
         uint32 Color;
     };
+    /// The number of the message's style, given first when it is new; the number of styles when
+    /// there is no room for another.
+    size_t FindStyle(std::string& Records, const FOnScreenMessage& Message);
+
     /// The styles given so far, by number. [at most 256]
     std::vector<FStyle> Styles;
     size_t LastStyle = 0;
+    /// The text of an unformatted message that goes as its text.
+    std::string Formatted;
 };
 
 /// Makes the lines of records, batch after batch: the frame carries over from one batch to the next.
@@ -58,6 +64,7 @@ private:
     const char* MakeMessage(const char* Record, std::string& OutLines);
     const char* MakeShortMessage(const char* Record, std::string& OutLines);
     const char* MakeSample(const char* Record, std::string& OutLines) const;
+    const char* MakeFixedMessage(const char* Record, std::string& OutLines);
     void AppendMessage(std::string_view Actor, std::string_view Text, const std::string& Tail, int64 Slot,
                        std::string& OutLines) const;
     /// What follows the text of a message: its key, seconds and colour, as written.
@@ -67,4 +74,6 @@ private:
     std::string FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
     /// The tails of the styles given, by number.
     std::vector<std::string> StyleTails;
+    /// The text of the message being made from its format and numbers.
+    std::string FixedText;
 };

@@ -131,6 +131,30 @@ TEST(CoreTypes, PrintfOfPlainFixedFormatsMatchesTheCLibrary)
     EXPECT_EQ(FString::Printf("%d of %s", 3, "four"), "3 of four") << "other formats take the general path";
 }
 
+TEST(CoreTypes, FixedFormatMakesWhatPrintfMakesOfTheSameFloats)
+{
+    std::vector<float> Values = {0.0f,     -0.0f,    0.5f, -1.983333f, 1e-7f,     3.4028235e38f,
+                                 -3.4e38f, 1.4e-45f, 9e9f, INFINITY,   -INFINITY, NAN};
+    uint32 Seed = 54321;
+    for (int32 I = 0; I < 5000; ++I)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        float Bits;
+        std::memcpy(&Bits, &Seed, sizeof(Bits));
+        Values.push_back(Bits);
+        Values.push_back(static_cast<float>(static_cast<int32>(Seed) / 65536.0));
+    }
+    for (const float Value : Values)
+    {
+        ASSERT_EQ(FFixedFormat("%f, %f%% left", {Value, -Value}).ToString(),
+                  FString::Printf("%f, %f%% left", Value, -Value))
+            << Value;
+    }
+    EXPECT_EQ(FFixedFormat("no numbers", {}).ToString(), "no numbers");
+    EXPECT_EQ(FFixedFormat("%f, %f, %f, %f", {1.0f, 2.0f, 3.0f, 4.0f}).ToString(),
+              "1.000000, 2.000000, 3.000000, 4.000000");
+}
+
 TEST(CoreTypes, ArrayPopKeepsItsStorageOnlyWhenAsked)
 {
     TArray<int32> Stack{1, 2, 3};

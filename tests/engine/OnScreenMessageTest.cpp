@@ -123,6 +123,61 @@ TEST_F(OnScreenMessageTest, FrameMessagesReachOnlyASinkThatTakesThem)
     }
 }
 
+TEST_F(OnScreenMessageTest, AMessageOfNumbersIsMadeIntoItsTextForAllButASinkThatTakesItUnformatted)
+{
+    enum class ESink
+    {
+        None,
+        TakesFrameMessages,
+        LastingOnly,
+        TakesUnformatted,
+    };
+    const struct
+    {
+        const char* Name;
+        ESink Sink;
+        std::vector<std::string> Reached;
+    } Cases[] = {
+        {"no sink: the engine keeps both as texts", ESink::None, {"0.500000 s", "5.000000 s"}},
+        {"a sink that takes frame messages", ESink::TakesFrameMessages, {"0.500000 s", "5.000000 s"}},
+        {"a sink for lasting messages only", ESink::LastingOnly, {"5.000000 s"}},
+        {"a sink that takes them unformatted: a frame message's numbers",
+         ESink::TakesUnformatted,
+         {"unformatted 0.500000 s", "5.000000 s"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        GEngine->ClearMessages();
+        Seen.clear();
+        std::optional<FScopedOnScreenMessageSink> Sink;
+        const auto Take = [this](const FOnScreenMessage& Message)
+        {
+            Seen.push_back(Message.Unformatted ? "unformatted " + Message.Unformatted->ToString().ToStd() +
+                                                     (Message.Text.IsEmpty() ? "" : " and a text")
+                                               : Message.Text.ToStd());
+        };
+        if (Case.Sink != ESink::None)
+        {
+            Sink.emplace(Take, Case.Sink != ESink::LastingOnly, Case.Sink == ESink::TakesUnformatted);
+        }
+        EXPECT_EQ(GEngine->WantsUnformattedFrameMessages(), Case.Sink == ESink::TakesUnformatted);
+        // The text a message before left in the sink's storage is not taken for this one's.
+        GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, "before");
+        Seen.clear();
+        GEngine->ClearMessages();
+        GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, FFixedFormat("%f s", {0.5f}));
+        GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, FFixedFormat("%f s", {5.0f}));
+        for (const FOnScreenMessage& Kept : GEngine->GetMessages())
+        {
+            EXPECT_EQ(Kept.Unformatted, nullptr);
+            Seen.push_back(Kept.Text.ToStd());
+        }
+        EXPECT_EQ(Seen, Case.Reached);
+    }
+    EXPECT_FALSE(GEngine->WantsUnformattedFrameMessages()) << "the last guard put the engine back";
+}
+
 TEST_F(OnScreenMessageTest, AGuardPutsBackWhetherFrameMessagesWereWanted)
 {
     {

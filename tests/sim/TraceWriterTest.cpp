@@ -232,6 +232,43 @@ TEST_F(TraceToFileAndStream, WritesMessagesAsEveryOtherEventIsWrittenToAFileAndT
     }
 }
 
+TEST_F(TraceToFileAndStream, WritesAMessageOfNumbersAsTheMessageOfItsText)
+{
+    const std::string LongName(300, 'n');
+    const struct
+    {
+        std::string_view Actor;
+        FFixedFormat Text;
+        float Seconds;
+        int64 Slot;
+    } Cases[] = {
+        {"P1", FFixedFormat("%f, %f, %f", {0.0f, 1.0f, -0.0f}), 0.0f, -1},
+        {"P1", FFixedFormat("%f seconds left to idle", {1.9833333f}), 0.0f, -1},
+        // A style not given before, and numbers of every size.
+        {"P2", FFixedFormat("100%% at %f, %f", {3.4e38f, 1e-7f}), 0.25f, -1},
+        // Too long a name for a short record, a slot, and no actor: each goes as its text.
+        {std::string_view(LongName), FFixedFormat("%f", {-7.5f}), 0.0f, -1},
+        {"P1", FFixedFormat("%f", {0.1f}), 0.0f, 2},
+        {"", FFixedFormat("no numbers", {}), 0.0f, -1},
+    };
+    std::string Expected;
+    for (const auto& Case : Cases)
+    {
+        FOnScreenMessage Unformatted{-1, Case.Seconds, FColor::Black, "", 0.0f};
+        Unformatted.Unformatted = &Case.Text;
+        for (FTraceWriter* Trace : {&ToFile, &ToStream})
+        {
+            Trace->SetFrame(4, 0.05f);
+            Trace->Message(Case.Actor, Unformatted, Case.Slot);
+        }
+        const FOnScreenMessage AsText{-1, Case.Seconds, FColor::Black, Case.Text.ToString(), 0.0f};
+        Expected += MessageLineByKeys(4, 0.05f, Case.Actor, AsText, Case.Slot);
+        EXPECT_EQ(Stream.str(), Expected);
+    }
+    ASSERT_TRUE(ToFile.Commit(Error)) << Error;
+    EXPECT_EQ(ReadText(Path), Expected);
+}
+
 TEST(TraceWriter, RefusesAMessageWhoseSecondsOrFrameTimeAreNotFinite)
 {
     const float NaN = std::numeric_limits<float>::quiet_NaN();
