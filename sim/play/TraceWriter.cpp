@@ -27,14 +27,19 @@ bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
     }
     if (!Worker)
     {
+        // Two threads in a row: one makes the lines of a batch while the other writes the batch before.
+        FileWorker = std::make_unique<FBufferWorker>(
+            [this](std::string& Batch)
+            {
+                File.Write(Batch);
+                // The disk takes the trace as the play goes on, not all at the end.
+                File.StartWriteBack();
+            });
         Worker = std::make_unique<FBufferWorker>(
             [this](std::string& Batch)
             {
                 LineMaker.MakeLines(Batch, Lines);
-                File.Write(Lines);
-                Lines.clear();
-                // The disk takes the trace as the play goes on, not all at the end.
-                File.StartWriteBack();
+                FileWorker->HandOver(Lines);
             });
     }
     return true;
@@ -48,6 +53,7 @@ void FTraceWriter::DrainToFile()
     }
     Worker->HandOver(Records);
     Worker->Finish();
+    FileWorker->Finish();
 }
 
 void FTraceWriter::Discard()

@@ -3,8 +3,8 @@
 // The play trace: JSON Lines, one event per line, each with "frame" (0 for begin-play, 1 for the
 // first tick), "t" (game seconds at the start of that frame) and "type". Events are written as they
 // happen and become visible at the target only on Commit; on a stream (standard output) they go out
-// as they are written. Into a file, the lines are made and written on a thread beside the play (see
-// FBufferWorker): the play only records each event.
+// as they are written. Into a file, the lines are made on a thread beside the play and written on
+// another (see FBufferWorker): the play only records each event.
 
 #include "sim/play/BufferWorker.h"
 #include "sim/play/JsonLine.h"
@@ -79,11 +79,12 @@ private:
     /// Every event recorded is written to the file (not yet committed); the file is the caller's again.
     void DrainToFile();
 
-    // What the worker writes while the play goes on sits on cache lines of its own: sharing one with
-    // what the play writes at every event would have the two threads take it from each other.
+    // What each worker writes while the play goes on sits on cache lines of its own: sharing one with
+    // what the play or the other worker writes at every event would have the threads take it from
+    // each other.
     alignas(64) FAtomicFileWriter File;
     /// Lines made from records, on their way to the file or the stream.
-    std::string Lines;
+    alignas(64) std::string Lines;
     FTraceLineMaker LineMaker;
 
     alignas(64) std::ostream* Target = nullptr;
@@ -95,6 +96,9 @@ private:
     float FrameStartSeconds = 0.0f;
     std::string PropertyActor;
     std::string RefusedEvent;
-    /// Makes and writes the file's lines; last, so that it ends before what it uses.
+    /// Writes the lines into the file. Last, with the worker that makes them, so that both end before
+    /// what they use.
+    std::unique_ptr<FBufferWorker> FileWorker;
+    /// Makes the lines of each batch and hands them to FileWorker; after it, so that it ends first.
     std::unique_ptr<FBufferWorker> Worker;
 };
