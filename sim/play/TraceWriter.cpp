@@ -9,8 +9,9 @@
 
 namespace
 {
-/// Bytes of records gathered before they are handed over to be written: few hand-overs, bounded memory.
-constexpr size_t HandOverSize = 1 << 20;
+/// Bytes of records gathered before they are handed over to be written: few hand-overs, bounded memory,
+/// and little left for the end of play to wait for.
+constexpr size_t HandOverSize = 1 << 18;
 } // namespace
 
 FTraceWriter::~FTraceWriter() = default;
