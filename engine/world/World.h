@@ -200,11 +200,13 @@ private:
     /// its shape, place and bounds read once for all the spheres of a sweep.
     void PrepareSweepBodies(const std::vector<UPrimitiveComponent*>& Candidates,
                             const FCollisionProfile& Profile, const AActor* IgnoreActor) const;
-    /// One sphere of a sweep: its path, and what SweepPreparedBodies found for it.
-    struct FSphereSweep;
-    /// Sweeps each of Spheres (all of Radius) against SweepBodies, in one pass over the bodies: each
-    /// sphere's result is what sweeping it alone would give.
-    void SweepPreparedBodies(FSphereSweep* Spheres, int32 NumSpheres, float Radius) const;
+    /// Sweeps spheres of Radius against SweepBodies, in one pass over the bodies: from Start to End
+    /// raised by each of OffsetsZ (or, without offsets, one sphere from Start to End). The index in
+    /// SweepBodies of the body first met, with OutHit and OutSphere (the index of the sphere), as
+    /// sweeping each sphere alone and keeping the earliest, of equal ones the lowest sphere's, gives;
+    /// -1 for none.
+    int32 SweepPreparedBodies(const FVector& Start, const FVector& End, const float* OffsetsZ,
+                              int32 NumSpheres, float Radius, FSweepHit& OutHit, int32& OutSphere) const;
 
     /// A body as a sweep tests it.
     struct FSweepBody

@@ -134,16 +134,6 @@ int32 CapsuleSphereOffsets(const FCollisionShape& Capsule, float OutOffsets[3])
 }
 } // namespace
 
-struct UWorld::FSphereSweep
-{
-    FVector Start;
-    FVector End;
-    /// The first blocking contact, of equal ones the earlier body; valid when BestBody >= 0.
-    FSweepHit Hit;
-    /// The index in SweepBodies of the body hit, or -1.
-    int32 BestBody = -1;
-};
-
 bool UWorld::SweepSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, float Radius,
                                   const FName& ProfileName, const AActor* IgnoreActor) const
 {
@@ -168,15 +158,14 @@ bool UWorld::SweepSphereOf(FHitResult& OutHit, const FVector& Start, const FVect
     }
     PrepareSweepBodies(BodiesNear(Start, End, FVector(Radius, Radius, Radius), IgnoreActor, QueryBody),
                        Profile, IgnoreActor);
-    FSphereSweep Sphere;
-    Sphere.Start = Start;
-    Sphere.End = End;
-    SweepPreparedBodies(&Sphere, 1, Radius);
-    if (Sphere.BestBody < 0)
+    FSweepHit Hit;
+    int32 Sphere = 0;
+    const int32 BestBody = SweepPreparedBodies(Start, End, nullptr, 1, Radius, Hit, Sphere);
+    if (BestBody < 0)
     {
         return false;
     }
-    FillHit(OutHit, Sphere.Hit, Start, End, Radius, SweepBodies[Sphere.BestBody].Primitive);
+    FillHit(OutHit, Hit, Start, End, Radius, SweepBodies[BestBody].Primitive);
     return true;
 }
 
@@ -233,59 +222,82 @@ void UWorld::PrepareSweepBodies(const std::vector<UPrimitiveComponent*>& Candida
         {
             continue;
         }
-        FSweepBody Body;
-        Body.Primitive = Primitive;
-        Body.Shape = Primitive->GetCollisionShape();
-        if (Body.Shape.IsNone())
+        const FCollisionShape Shape = Primitive->GetCollisionShape();
+        if (Shape.IsNone())
         {
             continue;
         }
+        // Filled in place: a copy of a record built field by field waits on each field's store.
+        FSweepBody& Body = SweepBodies.emplace_back();
+        Body.Primitive = Primitive;
+        Body.Shape = Shape;
         Body.Center = Primitive->GetComponentLocation();
         // Bounds that are not finite are never out of reach: the narrow phase answers for them.
         Body.bBounded = FWorldBroadphase::GetBounds(Body.Shape, Body.Center, Body.Min, Body.Max);
-        SweepBodies.push_back(Body);
     }
 }
 
-void UWorld::SweepPreparedBodies(FSphereSweep* Spheres, int32 NumSpheres, float Radius) const
+int32 UWorld::SweepPreparedBodies(const FVector& Start, const FVector& End, const float* OffsetsZ,
+                                  int32 NumSpheres, float Radius, FSweepHit& OutHit, int32& OutSphere) const
 {
-    // Each sphere's reach around its path: bodies wholly outside it cannot be touched.
+    // Each sphere's path and its reach around it, as plain numbers (nothing to clear per sweep):
+    // bodies wholly outside the reach cannot be touched.
     constexpr int32 MaxSpheres = 3;
-    FVector Moves[MaxSpheres];
-    FVector QueryMins[MaxSpheres];
-    FVector QueryMaxs[MaxSpheres];
+    struct FPath
+    {
+        float Start[3];
+        float End[3];
+        float Move[3];
+        float QueryMin[3];
+        float QueryMax[3];
+    };
+    const auto ToVector = [](const float(&V)[3]) { return FVector(V[0], V[1], V[2]); };
+    const auto Store = [](float(&Out)[3], const FVector& V)
+    {
+        Out[0] = V.X;
+        Out[1] = V.Y;
+        Out[2] = V.Z;
+    };
+    FPath Paths[MaxSpheres];
     NumSpheres = FMath::Min(NumSpheres, MaxSpheres);
     for (int32 S = 0; S < NumSpheres; ++S)
     {
-        const FVector& Start = Spheres[S].Start;
-        const FVector& End = Spheres[S].End;
-        Moves[S] = End - Start;
-        const float Reach = Radius + QueryMargin(Start, End, FVector(Radius, Radius, Radius));
-        QueryMins[S] = MinOf(Start, End) - FVector(Reach, Reach, Reach);
-        QueryMaxs[S] = MaxOf(Start, End) + FVector(Reach, Reach, Reach);
-        Spheres[S].BestBody = -1;
+        const FVector SphereStart = OffsetsZ ? Start + FVector(0.0f, 0.0f, OffsetsZ[S]) : Start;
+        const FVector SphereEnd = OffsetsZ ? End + FVector(0.0f, 0.0f, OffsetsZ[S]) : End;
+        const float Reach = Radius + QueryMargin(SphereStart, SphereEnd, FVector(Radius, Radius, Radius));
+        Store(Paths[S].Start, SphereStart);
+        Store(Paths[S].End, SphereEnd);
+        Store(Paths[S].Move, SphereEnd - SphereStart);
+        Store(Paths[S].QueryMin, MinOf(SphereStart, SphereEnd) - FVector(Reach, Reach, Reach));
+        Store(Paths[S].QueryMax, MaxOf(SphereStart, SphereEnd) + FVector(Reach, Reach, Reach));
     }
+    // The first contact of all, of equal ones the lower sphere's, then the earlier body's: what
+    // sweeping each sphere alone and keeping the lowest of the earliest gives.
+    int32 BestBody = -1;
     for (int32 Index = 0; Index < static_cast<int32>(SweepBodies.size()); ++Index)
     {
         const FSweepBody& Body = SweepBodies[Index];
         for (int32 S = 0; S < NumSpheres; ++S)
         {
-            FSphereSweep& Sphere = Spheres[S];
+            const FPath& Path = Paths[S];
             FSweepHit Hit;
             if ((bUseBroadphase && Body.bBounded &&
-                 IsOutside(Body.Min, Body.Max, QueryMins[S], QueryMaxs[S])) ||
-                !SweepAgainst(Sphere.Start, Sphere.End, Radius, Body.Shape, Body.Center, Hit) ||
-                IsLeavingContact(Hit, Moves[S]))
+                 IsOutside(Body.Min, Body.Max, ToVector(Path.QueryMin), ToVector(Path.QueryMax))) ||
+                !SweepAgainst(ToVector(Path.Start), ToVector(Path.End), Radius, Body.Shape, Body.Center,
+                              Hit) ||
+                IsLeavingContact(Hit, ToVector(Path.Move)))
             {
                 continue;
             }
-            if (Sphere.BestBody < 0 || Hit.Time < Sphere.Hit.Time)
+            if (BestBody < 0 || Hit.Time < OutHit.Time || (Hit.Time == OutHit.Time && S < OutSphere))
             {
-                Sphere.Hit = Hit;
-                Sphere.BestBody = Index;
+                OutHit = Hit;
+                BestBody = Index;
+                OutSphere = S;
             }
         }
     }
+    return BestBody;
 }
 
 bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover, const FVector& Start,
@@ -342,39 +354,32 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     PrepareSweepBodies(bValid ? BodiesNear(Start, End, Reach, Owner, &Mover) : Primitives, Profile, Owner);
     const uint64 Stamp = bValid && bUseBroadphase ? Broadphase.GetLastStamp() : 0;
     // The spheres whose paths can be swept, bottom first.
-    FSphereSweep Spheres[3];
     float SphereOffsets[3];
     int32 NumValid = 0;
     for (int32 Index = 0; Index < NumSpheres; ++Index)
     {
         const FVector Offset(0.0f, 0.0f, Offsets[Index]);
-        FSphereSweep& Sphere = Spheres[NumValid];
-        Sphere.Start = Start + Offset;
-        Sphere.End = End + Offset;
-        if (IsSweepValid(Sphere.Start, Sphere.End, Shape.Radius, Profile))
+        if (IsSweepValid(Start + Offset, End + Offset, Shape.Radius, Profile))
         {
             SphereOffsets[NumValid++] = Offsets[Index];
         }
     }
-    SweepPreparedBodies(Spheres, NumValid, Shape.Radius);
-    // Of equally early contacts the lower sphere's wins.
     FSweepHit Best;
-    int32 BestBody = -1;
-    FVector BestOffset;
-    for (int32 Index = 0; Index < NumValid; ++Index)
-    {
-        const FSphereSweep& Sphere = Spheres[Index];
-        if (Sphere.BestBody < 0 || (BestBody >= 0 && !(Sphere.Hit.Time < Best.Time)))
-        {
-            continue;
-        }
-        Best = Sphere.Hit;
-        BestBody = Sphere.BestBody;
-        BestOffset = FVector(0.0f, 0.0f, SphereOffsets[Index]);
-    }
+    int32 BestSphere = 0;
+    const int32 BestBody =
+        SweepPreparedBodies(Start, End, SphereOffsets, NumValid, Shape.Radius, Best, BestSphere);
+    const FVector BestOffset(0.0f, 0.0f, BestBody >= 0 ? SphereOffsets[BestSphere] : 0.0f);
     if (Memo)
     {
-        *Memo = FSweepMemo{Start, End, Shape.Radius, Shape.HalfHeight, &Profile, Owner, Stamp, BestBody >= 0, {}};
+        // The hit, when there is one, is kept below once it is filled in.
+        Memo->Start = Start;
+        Memo->End = End;
+        Memo->Radius = Shape.Radius;
+        Memo->HalfHeight = Shape.HalfHeight;
+        Memo->Profile = &Profile;
+        Memo->Owner = Owner;
+        Memo->Stamp = Stamp;
+        Memo->bHit = BestBody >= 0;
     }
     if (BestBody < 0)
     {
