@@ -67,23 +67,6 @@ void ShowTickMessage(const FFixedFormat& Text)
     GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, Text);
 }
 
-/// Asks the caches, before the graph's work, for what the rest of the tick reads beyond the principal:
-/// its state machine, its steering object, Goal and the root Goal had last tick (the wander state's test
-/// for the turn reads both), and the route's last slot when the principal stands at its target (the
-/// state looks at the next waypoint then). Only a hint: what the tick does is not decided here.
-void ReadAheadOfTick(const APrincipalCharacter& Principal, const void* GoalRootHint)
-{
-    FPlatformMisc::Prefetch(Principal.StateMachine.get());
-    FPlatformMisc::PrefetchBlock(Principal.Steering, sizeof(USteeringBehaviors));
-    FPlatformMisc::PrefetchBlock(Principal.Goal, sizeof(AActor));
-    FPlatformMisc::PrefetchBlock(GoalRootHint, sizeof(USceneComponent));
-    const int32 Count = Principal.ShortestPath.Num();
-    if (Count > 0 &&
-        APrincipalCharacter::IsInArrivalSquare(Principal.GetActorLocation(), Principal.TargetLocation))
-    {
-        FPlatformMisc::Prefetch(&Principal.ShortestPath[Count - 1]);
-    }
-}
 } // namespace
 
 APrincipalCharacter::APrincipalCharacter(const FObjectInitializer& ObjectInitializer)
@@ -143,7 +126,7 @@ void APrincipalCharacter::BeginPlay()
 
 void APrincipalCharacter::Tick(float DeltaSeconds)
 {
-    ReadAheadOfTick(*this, GoalRootHint);
+    ReadAheadOfTick();
     Super::Tick(DeltaSeconds);
 
     // Begin-play makes the state machine; a tick before it has no behaviour to run.
@@ -164,6 +147,24 @@ void APrincipalCharacter::Tick(float DeltaSeconds)
     if (WantsTickMessages())
     {
         ShowTickMessage(FFixedFormat("%f, %f, %f", {Direction.X, Direction.Y, Direction.Z}));
+    }
+}
+
+void APrincipalCharacter::ReadAheadOfTick() const
+{
+    FPlatformMisc::Prefetch(StateMachine.get());
+    FPlatformMisc::PrefetchBlock(Steering, sizeof(USteeringBehaviors));
+    FPlatformMisc::PrefetchBlock(Goal, sizeof(AActor));
+    FPlatformMisc::PrefetchBlock(GoalRootHint, sizeof(USceneComponent));
+    const int32 Count = ShortestPath.Num();
+    if (Count > 0 && IsInArrivalSquare(GetActorLocation(), TargetLocation))
+    {
+        FPlatformMisc::Prefetch(&ShortestPath[Count - 1]);
+    }
+    if (!SeesPlayer && Count % 2 == 0 && !(TimeToIdle > 0.0f))
+    {
+        FPlatformMisc::PrefetchBlock(TempGoal, sizeof(AActor));
+        FPlatformMisc::PrefetchBlock(TempGoalRootHint, sizeof(USceneComponent));
     }
 }
 
@@ -233,6 +234,7 @@ void APrincipalCharacter::RunIdleStep(float DeltaSeconds)
     if (TempGoal)
     {
         TargetLocation = TempGoal->GetActorLocation();
+        TempGoalRootHint = TempGoal->GetRootComponent();
     }
     Idle = false;
 }

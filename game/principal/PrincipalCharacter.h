@@ -147,7 +147,16 @@ private:
     void RunIdleStep(float DeltaSeconds);
     FVector SteeringDirection();
 
-    /// Goal's root as the last tick found it, for the next tick to ask the caches for before it reads
-    /// Goal's place. Never read through: a stale one costs a wasted request, nothing else.
+    /// Asks the caches, before the Blueprint's work, for what the rest of the tick reads beyond the
+    /// principal: its state machine, its steering object, Goal and the root Goal had last tick (the
+    /// wander state's test for the turn), the route's last slot when the principal stands at its target
+    /// (the state looks at the next waypoint then), and TempGoal and its root from the last time the
+    /// idle step read them, when the rest is over (the step heads for TempGoal then). Only a hint:
+    /// what the tick does is not decided here.
+    void ReadAheadOfTick() const;
+
+    /// Roots of Goal and TempGoal as the tick last found them, for the next tick to ask the caches for
+    /// before it reads their places. Never read through: a stale one costs a wasted request, nothing else.
     const void* GoalRootHint = nullptr;
+    const void* TempGoalRootHint = nullptr;
 };
