@@ -146,19 +146,19 @@ void FWorldBroadphase::UpdateBody(int32 Index)
     FKeptGather& Own = KeptByBody[Index];
     const bool bOwnKept = Own.Owner == Owner && IsUnchanged(Own);
     const bool bSharedKept = SharedKept.Owner == Owner && IsUnchanged(SharedKept);
-    // Queries may have seen the body where it was and may see it where it goes.
+    // Queries may have seen the body where it was and may see it where it goes: moving it to other
+    // cells touches both (PlaceBody), a change in the same cells touches those.
     const bool bSamePlace = Body.Place == Place && Body.Cells == Cells;
-    if (!bSamePlace)
-    {
-        TouchBody(Index);
-    }
     if (Place != EPlace::Nowhere)
     {
         SetBounds(Index, Min, Max, bBounded);
     }
     Bodies[Index].Profile = &Primitive.GetCollisionProfile();
     PlaceBody(Index, Place, Cells);
-    TouchBody(Index);
+    if (bSamePlace)
+    {
+        TouchBody(Index);
+    }
     if (bOwnKept)
     {
         Snapshot(Own);
@@ -426,10 +426,15 @@ uint64 FWorldBroadphase::KeptStamp(const UPrimitiveComponent& QueryBody, const F
         return 0;
     }
     const FKeptGather& Kept = KeptByBody[Index];
-    const bool bInsideKept = Kept.Min.X <= Min.X && Kept.Min.Y <= Min.Y && Kept.Min.Z <= Min.Z &&
-                             Max.X <= Kept.Max.X && Max.Y <= Kept.Max.Y && Max.Z <= Kept.Max.Z;
-    return Kept.Owner == QueryOwner && Kept.bAllBounded && bInsideKept && IsUnchanged(Kept) ? Kept.Generation
-                                                                                            : 0;
+    return Kept.bAllBounded && Holds(Kept, Min, Max, QueryOwner) ? Kept.Generation : 0;
+}
+
+bool FWorldBroadphase::Holds(const FKeptGather& Kept, const FVector& Min, const FVector& Max,
+                             const AActor* QueryOwner) const
+{
+    const bool bInside = Kept.Min.X <= Min.X && Kept.Min.Y <= Min.Y && Kept.Min.Z <= Min.Z &&
+                         Max.X <= Kept.Max.X && Max.Y <= Kept.Max.Y && Max.Z <= Kept.Max.Z;
+    return Kept.Owner == QueryOwner && bInside && IsUnchanged(Kept);
 }
 
 FWorldBroadphase::FKeptGather& FWorldBroadphase::KeptFor(const UPrimitiveComponent* QueryBody)
@@ -468,12 +473,10 @@ bool FWorldBroadphase::GatherNear(const FVector& Min, const FVector& Max, const 
                                   const AActor* QueryOwner, const UPrimitiveComponent* QueryBody)
 {
     FKeptGather& Kept = KeptFor(QueryBody);
-    const bool bInsideKept = Kept.Min.X <= Min.X && Kept.Min.Y <= Min.Y && Kept.Min.Z <= Min.Z &&
-                             Max.X <= Kept.Max.X && Max.Y <= Kept.Max.Y && Max.Z <= Kept.Max.Z;
     const int32* Near = Kept.Bodies;
     int32 NumNear = Kept.NumBodies;
     LastStamp = 0;
-    if (Kept.Owner != QueryOwner || !bInsideKept || !IsUnchanged(Kept))
+    if (!Holds(Kept, Min, Max, QueryOwner))
     {
         Kept.Epoch = 0;
         const FVector GrownMin = Min - Slack;

@@ -207,6 +207,10 @@ private:
     FKeptGather& KeptFor(const UPrimitiveComponent* QueryBody);
     /// Whether nothing Kept saw has changed since (its box aside).
     bool IsUnchanged(const FKeptGather& Kept) const;
+    /// Whether Kept answers a query of [Min, Max] skipping QueryOwner's bodies: its box holds the query's
+    /// and nothing it saw has changed.
+    bool Holds(const FKeptGather& Kept, const FVector& Min, const FVector& Max,
+               const AActor* QueryOwner) const;
     /// Takes the versions that Kept's cells and the always-tested list have now.
     void Snapshot(FKeptGather& Kept) const;
 
