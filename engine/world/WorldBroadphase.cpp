@@ -1,5 +1,6 @@
 #include "engine/world/WorldBroadphase.h"
 
+#include "engine/core/PlatformMisc.h"
 #include "engine/world/PrimitiveComponent.h"
 
 #include <algorithm>
@@ -144,8 +145,10 @@ void FWorldBroadphase::UpdateBody(int32 Index)
     // The queries of the body's own owner skip it: what they kept still holds after it moves.
     const AActor* Owner = Primitive.GetOwner();
     FKeptGather& Own = KeptByBody[Index];
-    const bool bOwnKept = Own.Owner == Owner && IsUnchanged(Own);
-    const bool bSharedKept = SharedKept.Owner == Owner && IsUnchanged(SharedKept);
+    const bool bOwnMembers = Own.Owner == Owner && AreMembersUnchanged(Own);
+    const bool bOwnContent = bOwnMembers && IsContentUnchanged(Own);
+    const bool bSharedMembers = SharedKept.Owner == Owner && AreMembersUnchanged(SharedKept);
+    const bool bSharedContent = bSharedMembers && IsContentUnchanged(SharedKept);
     // Queries may have seen the body where it was and may see it where it goes: moving it to other
     // cells touches both (PlaceBody), a change in the same cells touches those.
     const bool bSamePlace = Body.Place == Place && Body.Cells == Cells;
@@ -159,21 +162,38 @@ void FWorldBroadphase::UpdateBody(int32 Index)
     {
         TouchBody(Index);
     }
-    if (bOwnKept)
+    if (bOwnMembers)
     {
-        Snapshot(Own);
+        SnapshotMembers(Own);
     }
-    if (bSharedKept)
+    if (bOwnContent)
     {
-        Snapshot(SharedKept);
+        SnapshotContent(Own);
+    }
+    if (bSharedMembers)
+    {
+        SnapshotMembers(SharedKept);
+    }
+    if (bSharedContent)
+    {
+        SnapshotContent(SharedKept);
     }
 }
 
 void FWorldBroadphase::RefreshAll()
 {
-    // By index: a body's own record of its index lies elsewhere in the component, a miss per body.
-    for (int32 Index = 0; Index < static_cast<int32>(Bodies.size()); ++Index)
+    // By index: a body's own record of its index lies elsewhere in the component, a miss per body. The
+    // components lie scattered: each is asked for some bodies ahead (shape components end a little
+    // past the primitive's own fields).
+    constexpr int32 Ahead = 8;
+    constexpr int32 ComponentBytes = static_cast<int32>(sizeof(UPrimitiveComponent)) + 16;
+    const int32 NumBodies = static_cast<int32>(Bodies.size());
+    for (int32 Index = 0; Index < NumBodies; ++Index)
     {
+        if (Index + Ahead < NumBodies)
+        {
+            FPlatformMisc::PrefetchBlock(Bodies[Index + Ahead].Primitive, ComponentBytes);
+        }
         if (Bodies[Index].Primitive)
         {
             UpdateBody(Index);
@@ -223,7 +243,7 @@ void FWorldBroadphase::PlaceBody(int32 BodyIndex, EPlace Place, const FCellRect&
     Body.Cells = Cells;
     if (Place == EPlace::Always)
     {
-        AlwaysVersion = ++Clock;
+        ChangeAlways();
         Body.AlwaysIndex = static_cast<int32>(AlwaysBodies.size());
         AlwaysBodies.push_back(BodyIndex);
         return;
@@ -243,7 +263,7 @@ void FWorldBroadphase::Unplace(int32 BodyIndex)
     if (Body.Place == EPlace::Always)
     {
         // Swap-remove: Gather sorts, so the list's order does not matter.
-        AlwaysVersion = ++Clock;
+        ChangeAlways();
         const int32 Last = AlwaysBodies.back();
         AlwaysBodies[Body.AlwaysIndex] = Last;
         Bodies[Last].AlwaysIndex = Body.AlwaysIndex;
@@ -272,7 +292,7 @@ void FWorldBroadphase::LinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
     const int32 Node = FreeNode;
     FreeNode = Nodes[Node].Next;
     const uint32 BucketIndex = Bucket(CellX, CellY);
-    TouchBucket(BucketIndex);
+    ChangeMembers(BucketIndex);
     int32& Head = BucketHeads[BucketIndex];
     Nodes[Node] = FNode{BodyIndex, Head};
     Head = Node;
@@ -281,7 +301,7 @@ void FWorldBroadphase::LinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
 void FWorldBroadphase::UnlinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
 {
     const uint32 BucketIndex = Bucket(CellX, CellY);
-    TouchBucket(BucketIndex);
+    ChangeMembers(BucketIndex);
     int32* Link = &BucketHeads[BucketIndex];
     while (*Link >= 0 && Nodes[*Link].Body != BodyIndex)
     {
@@ -309,7 +329,7 @@ void FWorldBroadphase::GrowBuckets()
         }
     }
     BucketHeads.assign(std::max<size_t>(MinBuckets, BucketHeads.size() * 2), -1);
-    BucketVersions.assign(BucketHeads.size(), 0);
+    BucketVersions.assign(BucketHeads.size(), FBucketVersions());
     ++Epoch;
     for (size_t Index = 0; Index < Bodies.size(); ++Index)
     {
@@ -388,7 +408,8 @@ void FWorldBroadphase::TouchBody(int32 Index)
     const FBody& Body = Bodies[Index];
     if (Body.Place == EPlace::Always)
     {
-        AlwaysVersion = ++Clock;
+        // The list's bounded bodies are kept by where they may be: a change may bring one into a block.
+        ChangeAlways();
         return;
     }
     for (int32 Y = Body.Cells.MinY; Body.Place == EPlace::Grid && Y <= Body.Cells.MaxY; ++Y)
@@ -426,15 +447,17 @@ uint64 FWorldBroadphase::KeptStamp(const UPrimitiveComponent& QueryBody, const F
         return 0;
     }
     const FKeptGather& Kept = KeptByBody[Index];
-    return Kept.bAllBounded && Holds(Kept, Min, Max, QueryOwner) ? Kept.Generation : 0;
+    return Kept.bAllBounded && Holds(Kept, Min, Max, QueryOwner) && IsContentUnchanged(Kept) ? Kept.Generation
+                                                                                             : 0;
 }
 
 bool FWorldBroadphase::Holds(const FKeptGather& Kept, const FVector& Min, const FVector& Max,
                              const AActor* QueryOwner) const
 {
-    const bool bInside = Kept.Min.X <= Min.X && Kept.Min.Y <= Min.Y && Kept.Min.Z <= Min.Z &&
-                         Max.X <= Kept.Max.X && Max.Y <= Kept.Max.Y && Max.Z <= Kept.Max.Z;
-    return Kept.Owner == QueryOwner && bInside && IsUnchanged(Kept);
+    // In the block's cells: CellOf(Min) >= the first cell and CellOf(Max) <= the last. (A box that is
+    // not finite fails these.)
+    const bool bInside = Kept.MinX <= Min.X && Kept.MinY <= Min.Y && Max.X < Kept.MaxX && Max.Y < Kept.MaxY;
+    return Kept.Owner == QueryOwner && bInside && AreMembersUnchanged(Kept);
 }
 
 FWorldBroadphase::FKeptGather& FWorldBroadphase::KeptFor(const UPrimitiveComponent* QueryBody)
@@ -443,15 +466,15 @@ FWorldBroadphase::FKeptGather& FWorldBroadphase::KeptFor(const UPrimitiveCompone
     return Index >= 0 ? KeptByBody[Index] : SharedKept;
 }
 
-bool FWorldBroadphase::IsUnchanged(const FKeptGather& Kept) const
+bool FWorldBroadphase::AreMembersUnchanged(const FKeptGather& Kept) const
 {
-    if (Kept.Epoch != Epoch || Kept.AlwaysVersion != AlwaysVersion)
+    if (Kept.Epoch != Epoch || Kept.AlwaysMembers != AlwaysMembers)
     {
         return false;
     }
     for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
     {
-        if (BucketVersions[Kept.CellBuckets[Cell]] != Kept.CellVersions[Cell])
+        if (BucketVersions[Kept.CellBuckets[Cell]].Members != Kept.CellVersions[Cell].Members)
         {
             return false;
         }
@@ -459,75 +482,179 @@ bool FWorldBroadphase::IsUnchanged(const FKeptGather& Kept) const
     return true;
 }
 
-void FWorldBroadphase::Snapshot(FKeptGather& Kept) const
+bool FWorldBroadphase::IsContentUnchanged(const FKeptGather& Kept) const
 {
-    Kept.Epoch = Epoch;
-    Kept.AlwaysVersion = AlwaysVersion;
+    if (Kept.Epoch != Epoch || Kept.AlwaysContent != AlwaysContent)
+    {
+        return false;
+    }
     for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
     {
-        Kept.CellVersions[Cell] = BucketVersions[Kept.CellBuckets[Cell]];
+        if (BucketVersions[Kept.CellBuckets[Cell]].Content != Kept.CellVersions[Cell].Content)
+        {
+            return false;
+        }
     }
+    return true;
+}
+
+void FWorldBroadphase::SnapshotMembers(FKeptGather& Kept) const
+{
+    Kept.Epoch = Epoch;
+    Kept.AlwaysMembers = AlwaysMembers;
+    for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
+    {
+        Kept.CellVersions[Cell].Members = BucketVersions[Kept.CellBuckets[Cell]].Members;
+    }
+}
+
+void FWorldBroadphase::SnapshotContent(FKeptGather& Kept) const
+{
+    Kept.AlwaysContent = AlwaysContent;
+    for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
+    {
+        Kept.CellVersions[Cell].Content = BucketVersions[Kept.CellBuckets[Cell]].Content;
+    }
+}
+
+FWorldBroadphase::EBlockGather FWorldBroadphase::GatherBlock(FKeptGather& Kept, const FVector& Min,
+                                                             const FVector& Max, const AActor* QueryOwner)
+{
+    Found.clear();
+    if (!IsHashable(Min.X, Max.X) || !IsHashable(Min.Y, Max.Y) || BucketHeads.empty())
+    {
+        return EBlockGather::None;
+    }
+    FCellRect Block{CellOf(Min.X), CellOf(Min.Y), CellOf(Max.X), CellOf(Max.Y)};
+    const int64 Wide = CellCount(Block.MinX, Block.MaxX);
+    const int64 Deep = CellCount(Block.MinY, Block.MaxY);
+    if (Wide * Deep > FKeptGather::MaxCells)
+    {
+        return EBlockGather::None;
+    }
+    // A box within one cell along an axis takes the neighbour on the side its middle is nearer: the
+    // queries of the frames that follow stay inside for longer.
+    const auto Widen = [](int32& First, int32& Last, float Low, float High)
+    {
+        const float Middle = 0.5f * Low + 0.5f * High;
+        const float CellMiddle = (static_cast<float>(First) + 0.5f) * CellSize;
+        if (Middle < CellMiddle)
+        {
+            --First;
+        }
+        else
+        {
+            ++Last;
+        }
+    };
+    if (Wide == 1 && Deep <= 2)
+    {
+        Widen(Block.MinX, Block.MaxX, Min.X, Max.X);
+    }
+    if (Deep == 1 && CellCount(Block.MinX, Block.MaxX) <= 2)
+    {
+        Widen(Block.MinY, Block.MaxY, Min.Y, Max.Y);
+    }
+    if (++QueryStamp == 0)
+    {
+        for (FBody& Body : Bodies)
+        {
+            Body.Stamp = 0;
+        }
+        QueryStamp = 1;
+    }
+    // Exact: cell indices and their multiples of CellSize are whole numbers well inside a float's range.
+    const float AreaMinX = static_cast<float>(Block.MinX) * CellSize;
+    const float AreaMinY = static_cast<float>(Block.MinY) * CellSize;
+    const float AreaMaxX = static_cast<float>(Block.MaxX + 1) * CellSize;
+    const float AreaMaxY = static_cast<float>(Block.MaxY + 1) * CellSize;
+    for (int32 BodyIndex : AlwaysBodies)
+    {
+        const FBody& Body = Bodies[BodyIndex];
+        if (!Body.bBounded || (Body.Min.X <= AreaMaxX && AreaMinX <= Body.Max.X && Body.Min.Y <= AreaMaxY &&
+                               AreaMinY <= Body.Max.Y))
+        {
+            Found.push_back(FCandidate{Body.Sequence, BodyIndex});
+        }
+    }
+    Kept.NumCells = 0;
+    for (int32 Y = Block.MinY; Y <= Block.MaxY; ++Y)
+    {
+        for (int32 X = Block.MinX; X <= Block.MaxX; ++X)
+        {
+            const uint32 BucketIndex = Bucket(X, Y);
+            Kept.CellBuckets[Kept.NumCells++] = BucketIndex;
+            for (int32 Node = BucketHeads[BucketIndex]; Node >= 0; Node = Nodes[Node].Next)
+            {
+                FBody& Body = Bodies[Nodes[Node].Body];
+                const FCellRect& Cells = Body.Cells;
+                // A bucket holds every cell that hashes to it; only this cell's bodies are near.
+                if (Body.Stamp != QueryStamp && X >= Cells.MinX && X <= Cells.MaxX && Y >= Cells.MinY &&
+                    Y <= Cells.MaxY)
+                {
+                    Body.Stamp = QueryStamp;
+                    Found.push_back(FCandidate{Body.Sequence, Nodes[Node].Body});
+                }
+            }
+        }
+    }
+    std::sort(Found.begin(), Found.end());
+    if (Found.size() > size_t(FKeptGather::MaxBodies))
+    {
+        Kept.NumCells = 0;
+        return EBlockGather::Collected;
+    }
+    Kept.NumBodies = 0;
+    Kept.bAllBounded = true;
+    for (const FCandidate& Candidate : Found)
+    {
+        Kept.Bodies[Kept.NumBodies++] = Candidate.Body;
+        Kept.bAllBounded = Kept.bAllBounded && Bodies[Candidate.Body].bBounded;
+    }
+    Kept.Generation = ++Clock;
+    Kept.MinX = AreaMinX;
+    Kept.MinY = AreaMinY;
+    Kept.MaxX = AreaMaxX;
+    Kept.MaxY = AreaMaxY;
+    Kept.Owner = QueryOwner;
+    SnapshotMembers(Kept);
+    SnapshotContent(Kept);
+    return EBlockGather::Kept;
 }
 
 bool FWorldBroadphase::GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack,
                                   const AActor* QueryOwner, const UPrimitiveComponent* QueryBody)
 {
     FKeptGather& Kept = KeptFor(QueryBody);
-    const int32* Near = Kept.Bodies;
-    int32 NumNear = Kept.NumBodies;
     LastStamp = 0;
-    if (!Holds(Kept, Min, Max, QueryOwner))
+    bool bFromKept = Holds(Kept, Min, Max, QueryOwner);
+    if (bFromKept && !IsContentUnchanged(Kept))
+    {
+        // The same bodies, but one of them changed: what a sweep among them found no longer holds.
+        Kept.Generation = ++Clock;
+        SnapshotContent(Kept);
+    }
+    if (!bFromKept)
     {
         Kept.Epoch = 0;
-        const FVector GrownMin = Min - Slack;
-        const FVector GrownMax = Max + Slack;
-        if (!Gather(GrownMin, GrownMax))
+        const EBlockGather Block = GatherBlock(Kept, Min - Slack, Max + Slack, QueryOwner);
+        if (Block == EBlockGather::None)
         {
             return Gather(Min, Max);
         }
-        const FCellRect Cells{CellOf(GrownMin.X), CellOf(GrownMin.Y), CellOf(GrownMax.X), CellOf(GrownMax.Y)};
-        const int64 NumCells = CellCount(Cells.MinX, Cells.MaxX) * CellCount(Cells.MinY, Cells.MaxY);
-        if (Found.size() <= size_t(FKeptGather::MaxBodies) && NumCells <= FKeptGather::MaxCells)
-        {
-            Kept.NumBodies = 0;
-            Kept.bAllBounded = true;
-            for (const FCandidate& Candidate : Found)
-            {
-                Kept.Bodies[Kept.NumBodies++] = Candidate.Body;
-                Kept.bAllBounded = Kept.bAllBounded && Bodies[Candidate.Body].bBounded;
-            }
-            Kept.Generation = ++Clock;
-            Kept.Min = GrownMin;
-            Kept.Max = GrownMax;
-            Kept.Owner = QueryOwner;
-            Kept.NumCells = 0;
-            for (int32 Y = Cells.MinY; Y <= Cells.MaxY; ++Y)
-            {
-                for (int32 X = Cells.MinX; X <= Cells.MaxX; ++X)
-                {
-                    Kept.CellBuckets[Kept.NumCells++] = Bucket(X, Y);
-                }
-            }
-            Snapshot(Kept);
-            Near = Kept.Bodies;
-            NumNear = Kept.NumBodies;
-        }
-        else
-        {
-            // Too many to keep: this query alone is answered from the fresh gather.
-            Near = nullptr;
-        }
+        bFromKept = Block == EBlockGather::Kept;
     }
-    if (Near && &Kept != &SharedKept && Kept.bAllBounded)
+    if (bFromKept && &Kept != &SharedKept && Kept.bAllBounded)
     {
         LastStamp = Kept.Generation;
     }
-    // What Gather over [Min, Max] collects: a body meeting the box is in a cell the box covers.
+    // What Gather over [Min, Max] collects: a body meeting the box is in a cell the box covers, and
+    // every such cell lies in the block.
     Candidates.clear();
-    const int32 Count = Near ? NumNear : static_cast<int32>(Found.size());
+    const int32 Count = bFromKept ? Kept.NumBodies : static_cast<int32>(Found.size());
     for (int32 Index = 0; Index < Count; ++Index)
     {
-        const FBody& Body = Bodies[Near ? Near[Index] : Found[Index].Body];
+        const FBody& Body = Bodies[bFromKept ? Kept.Bodies[Index] : Found[Index].Body];
         if (!Body.bBounded || Overlaps(Body.Min, Body.Max, Min, Max))
         {
             Candidates.push_back(Body.Primitive);

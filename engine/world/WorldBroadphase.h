@@ -40,12 +40,13 @@ public:
     /// help or not finite: the caller then tests every body.
     bool Gather(const FVector& Min, const FVector& Max);
     /// Gather, for a query whose narrow phase skips every body of QueryOwner (and bodies with no owner),
-    /// answered from a kept gather while it still holds: the box lies inside the box that gather
-    /// covered and no body of another owner was added to, removed from or changed in the cells that
-    /// box covers since. Each body that queries (QueryBody, registered here) keeps its own gather,
-    /// from one frame to the next; other queries share one. A fresh gather covers the box grown by
-    /// Slack on every side, so that the queries that come next (a slide, the floor below, the next
-    /// frame's step) are answered from it. The candidates are those Gather gives, less at most bodies
+    /// answered from a kept gather while it still holds: the box lies inside the block of cells that
+    /// gather covered and no body was added to or removed from those cells since (a body moving within
+    /// them changes nothing it holds: bounds are read afresh for each query). Each body that queries
+    /// (QueryBody, registered here) keeps its own gather, from one frame to the next; other queries
+    /// share one. A fresh gather takes every body in a block of up to 2 x 2 cells around the box grown
+    /// by Slack on every side, so that the queries that come next (a slide, the floor below, the next
+    /// frames' steps) are answered from it. The candidates are those Gather gives, less at most bodies
     /// of QueryOwner. [Slack in cm, >= 0]
     bool GatherNear(const FVector& Min, const FVector& Max, const FVector& Slack, const AActor* QueryOwner,
                     const UPrimitiveComponent* QueryBody);
@@ -161,9 +162,20 @@ private:
         bool operator<(const FCandidate& Other) const { return Sequence < Other.Sequence; }
     };
 
-    /// A gather kept for the queries that follow it. Valid while Epoch is the broadphase's, and the
-    /// versions of the buckets of the cells it covers and of the always-tested list are the ones it
-    /// saw: every change to a body bumps the versions of the buckets it leaves, enters or lies in.
+    /// What a bucket has seen: Members changes when a body is linked into it or unlinked from it,
+    /// Content with that and with every other change to a body in it. Each bump takes a value never
+    /// seen before (Clock).
+    struct FBucketVersions
+    {
+        uint64 Members = 0;
+        uint64 Content = 0;
+    };
+
+    /// A gather kept for the queries that follow it: every body linked into a block of cells, and every
+    /// body of the always-tested list that may meet the block. It holds (answers queries inside the
+    /// block) while Epoch is the broadphase's and the members' versions of the block's buckets and of
+    /// the always-tested list are the ones it saw. Its Generation names what the bodies were like: a
+    /// fresh one whenever the content versions show a change.
     struct FKeptGather
     {
         /// Room for a character's surroundings: a floor, a wall or two and the neighbours, within 2 x 2
@@ -172,20 +184,24 @@ private:
         static constexpr int32 MaxCells = 4;
         /// 0 for none.
         uint64 Epoch = 0;
-        uint64 AlwaysVersion = 0;
-        /// The buckets of the cells covered, and the versions they had.
+        uint64 AlwaysMembers = 0;
+        const AActor* Owner = nullptr;
+        /// The block's area in the XY plane: a query holds when its box lies in [Min, Max). [cm]
+        float MinX = 0.0f;
+        float MinY = 0.0f;
+        float MaxX = 0.0f;
+        float MaxY = 0.0f;
+        /// The buckets of the block's cells, and the versions they had.
         int32 NumCells = 0;
         uint32 CellBuckets[MaxCells];
-        uint64 CellVersions[MaxCells];
-        FVector Min;
-        FVector Max;
-        const AActor* Owner = nullptr;
-        /// Names this gather (see KeptStamp): a fresh one at each gather.
+        FBucketVersions CellVersions[MaxCells];
+        uint64 AlwaysContent = 0;
+        /// Names this gather's bodies as they were (see KeptStamp).
         uint64 Generation = 0;
         /// Whether every body held is bounded, its place followed.
         bool bAllBounded = false;
         int32 NumBodies = 0;
-        /// The bodies meeting [Min, Max], in the order of Add.
+        /// The bodies, in the order of Add.
         int32 Bodies[MaxBodies];
     };
 
@@ -202,17 +218,39 @@ private:
     /// Marks what a query may have seen of the body at Index as changed (its cells' buckets, or the
     /// always-tested list).
     void TouchBody(int32 Index);
-    void TouchBucket(uint32 BucketIndex) { BucketVersions[BucketIndex] = ++Clock; }
+    void TouchBucket(uint32 BucketIndex) { BucketVersions[BucketIndex].Content = ++Clock; }
+    /// A body linked into or unlinked from the bucket.
+    void ChangeMembers(uint32 BucketIndex)
+    {
+        BucketVersions[BucketIndex].Members = BucketVersions[BucketIndex].Content = ++Clock;
+    }
+    /// A body of the always-tested list added, removed or changed.
+    void ChangeAlways() { AlwaysMembers = AlwaysContent = ++Clock; }
     /// The kept gather that QueryBody's queries use.
     FKeptGather& KeptFor(const UPrimitiveComponent* QueryBody);
-    /// Whether nothing Kept saw has changed since (its box aside).
-    bool IsUnchanged(const FKeptGather& Kept) const;
-    /// Whether Kept answers a query of [Min, Max] skipping QueryOwner's bodies: its box holds the query's
-    /// and nothing it saw has changed.
+    /// Whether no body was added to or removed from what Kept covers since it was taken.
+    bool AreMembersUnchanged(const FKeptGather& Kept) const;
+    /// Whether nothing at all changed in what Kept covers since its content was last taken.
+    bool IsContentUnchanged(const FKeptGather& Kept) const;
+    /// Whether Kept answers a query of [Min, Max] skipping QueryOwner's bodies: the box lies in its
+    /// block and its members are unchanged.
     bool Holds(const FKeptGather& Kept, const FVector& Min, const FVector& Max,
                const AActor* QueryOwner) const;
-    /// Takes the versions that Kept's cells and the always-tested list have now.
-    void Snapshot(FKeptGather& Kept) const;
+    void SnapshotMembers(FKeptGather& Kept) const;
+    void SnapshotContent(FKeptGather& Kept) const;
+    enum class EBlockGather : uint8
+    {
+        /// Nothing collected: the box is too large or not hashable.
+        None,
+        /// Found holds the block's bodies, too many to keep.
+        Collected,
+        /// Found and Kept hold the block's bodies.
+        Kept,
+    };
+    /// Collects into Found every body a query inside the block of cells around [Min, Max] may meet
+    /// (extended to 2 x 2 cells when it covers fewer), and keeps them in Kept when they fit.
+    EBlockGather GatherBlock(FKeptGather& Kept, const FVector& Min, const FVector& Max,
+                             const AActor* QueryOwner);
 
     std::vector<FBody> Bodies;
     std::vector<int32> FreeBodies;
@@ -229,9 +267,10 @@ private:
     std::vector<FCandidate> Found;
     std::vector<UPrimitiveComponent*> Candidates;
 
-    /// The version of each bucket (see FKeptGather), parallel to BucketHeads.
-    std::vector<uint64> BucketVersions;
-    uint64 AlwaysVersion = 1;
+    /// The versions of each bucket, parallel to BucketHeads, and of the always-tested list.
+    std::vector<FBucketVersions> BucketVersions;
+    uint64 AlwaysMembers = 1;
+    uint64 AlwaysContent = 1;
     /// Bumped when every kept gather must go (the buckets are rebuilt, everything is forgotten).
     uint64 Epoch = 1;
     /// Where versions come from: each bump takes a value never seen before.

@@ -239,6 +239,8 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
         CarriedIntoPath,
         WrittenThenFrame,
         AskedWhileBeingDestroyed,
+        LongWallIntoPath,
+        GrowIntoEveryQuery,
     };
     struct FCase
     {
@@ -274,6 +276,10 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
          false, false, "Obstacle"},
         {"the body in the path is asked about while it is being destroyed",
          EBetween::AskedWhileBeingDestroyed, true, false, ""},
+        {"a wall long enough for every query to test is moved into the path", EBetween::LongWallIntoPath,
+         false, false, "Obstacle"},
+        {"a body off the path grows long enough for every query to test, across the path",
+         EBetween::GrowIntoEveryQuery, false, false, "Obstacle"},
     };
     SpawnFloor();
     // Stands with its capsule's bottom 0.5 cm above the floor's top.
@@ -296,7 +302,11 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
         const FVector ObstacleAt = Case.bObstacleInPath                                ? InPath
                                    : Case.Between == EBetween::LowerIntoPathInItsCells ? Above
                                                                                        : OffPath;
-        AStaticBoxActor* Obstacle = SpawnBox(ObstacleAt, ObstacleExtent, "Obstacle");
+        // Along the path's side, well off it, spanning more cells than the grid takes.
+        const bool bLongWall = Case.Between == EBetween::LongWallIntoPath;
+        AStaticBoxActor* Obstacle = bLongWall ? SpawnBox(InPath + FVector(2000.0f, 0.0f, 0.0f),
+                                                         FVector(10.0f, 3000.0f, 50.0f), "Obstacle")
+                                              : SpawnBox(ObstacleAt, ObstacleExtent, "Obstacle");
         AStaticBoxActor* Newcomer = nullptr;
         ATestTicker* Holder = nullptr;
         if (Case.Between == EBetween::CarriedIntoPath)
@@ -318,6 +328,12 @@ TEST_F(KeptGatherTest, WhatOtherBodiesDoBetweenTwoQueriesOfOneMoverShowsInTheSec
         case EBetween::MoveIntoPath:
             // Under the mover: its top 0.3 cm above the floor's, so it comes before the floor.
             Obstacle->SetActorLocation(Case.bFloorCheck ? FVector(0.0f, 0.0f, -49.7f) : InPath);
+            break;
+        case EBetween::LongWallIntoPath:
+            Obstacle->SetActorLocation(InPath);
+            break;
+        case EBetween::GrowIntoEveryQuery:
+            Obstacle->BoxComponent->InitBoxExtent(FVector(10.0f, 3000.0f, 50.0f));
             break;
         case EBetween::MoveOutOfPath:
             Obstacle->SetActorLocation(OffPath);
