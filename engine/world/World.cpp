@@ -19,6 +19,9 @@ namespace
 /// end, so that a span that is a whole number of steps ends on that frame despite the step's rounding.
 constexpr double LifeSpanToleranceInSteps = 1e-3;
 
+/// How much of an actor's root the read-ahead asks for first: a primitive's own fields and a little.
+constexpr int32 RootReadAheadBytes = static_cast<int32>(sizeof(UPrimitiveComponent)) + 16;
+
 /// Asks for Object's memory from byte From to the end of its class's instance.
 void PrefetchRest(const UObject& Object, int32 From)
 {
@@ -309,7 +312,8 @@ void UWorld::ReadAheadOfTick(size_t Next) const
                 Actor.TickingComponents.data(),
                 static_cast<int32>(Actor.TickingComponents.size() * sizeof(AActor::FTickingComponent)));
         }
-        FPlatformMisc::PrefetchBlock(Actor.RootComponent, sizeof(USceneComponent));
+        // Far enough for a body's record of where it is in the broadphase, read a step later.
+        FPlatformMisc::PrefetchBlock(Actor.RootComponent, RootReadAheadBytes);
     }
     if (Next < TickList.size())
     {
@@ -320,7 +324,16 @@ void UWorld::ReadAheadOfTick(size_t Next) const
         }
         if (Actor.RootComponent)
         {
-            PrefetchRest(*Actor.RootComponent, sizeof(USceneComponent));
+            PrefetchRest(*Actor.RootComponent, RootReadAheadBytes);
+            // What its sweeps will read first: the body's records, its kept gather and its last sweep.
+            if (const auto* Body = Cast<UPrimitiveComponent>(Actor.RootComponent))
+            {
+                const int32 Index = Broadphase.ReadAhead(*Body);
+                if (Index >= 0 && size_t(Index) < SweepMemos.size())
+                {
+                    FPlatformMisc::PrefetchBlock(&SweepMemos[size_t(Index)], sizeof(FSweepMemo));
+                }
+            }
         }
     }
 }

@@ -142,16 +142,18 @@ void FWorldBroadphase::UpdateBody(int32 Index)
             Cells = FCellRect();
         }
     }
-    // The queries of the body's own owner skip it: what they kept still holds after it moves.
-    const AActor* Owner = Primitive.GetOwner();
-    FKeptGather& Own = KeptByBody[Index];
-    const bool bOwnMembers = Own.Owner == Owner && AreMembersUnchanged(Own);
-    const bool bOwnContent = bOwnMembers && IsContentUnchanged(Own);
-    const bool bSharedMembers = SharedKept.Owner == Owner && AreMembersUnchanged(SharedKept);
-    const bool bSharedContent = bSharedMembers && IsContentUnchanged(SharedKept);
     // Queries may have seen the body where it was and may see it where it goes: moving it to other
     // cells touches both (PlaceBody), a change in the same cells touches those.
     const bool bSamePlace = Body.Place == Place && Body.Cells == Cells;
+    // The queries of the body's own owner skip it: what they kept still holds after it moves. (Unchanged
+    // content means unchanged members; members change only when the body changes cells.)
+    const AActor* Owner = Primitive.GetOwner();
+    FKeptGather& Own = KeptByBody[Index];
+    const bool bOwnContent = Own.Owner == Owner && IsContentUnchanged(Own);
+    const bool bOwnMembers = !bSamePlace && (bOwnContent || (Own.Owner == Owner && AreMembersUnchanged(Own)));
+    const bool bSharedContent = SharedKept.Owner == Owner && IsContentUnchanged(SharedKept);
+    const bool bSharedMembers =
+        !bSamePlace && (bSharedContent || (SharedKept.Owner == Owner && AreMembersUnchanged(SharedKept)));
     if (Place != EPlace::Nowhere)
     {
         SetBounds(Index, Min, Max, bBounded);
@@ -182,18 +184,9 @@ void FWorldBroadphase::UpdateBody(int32 Index)
 
 void FWorldBroadphase::RefreshAll()
 {
-    // By index: a body's own record of its index lies elsewhere in the component, a miss per body. The
-    // components lie scattered: each is asked for some bodies ahead (shape components end a little
-    // past the primitive's own fields).
-    constexpr int32 Ahead = 8;
-    constexpr int32 ComponentBytes = static_cast<int32>(sizeof(UPrimitiveComponent)) + 16;
-    const int32 NumBodies = static_cast<int32>(Bodies.size());
-    for (int32 Index = 0; Index < NumBodies; ++Index)
+    // By index: a body's own record of its index lies elsewhere in the component, a miss per body.
+    for (int32 Index = 0; Index < static_cast<int32>(Bodies.size()); ++Index)
     {
-        if (Index + Ahead < NumBodies)
-        {
-            FPlatformMisc::PrefetchBlock(Bodies[Index + Ahead].Primitive, ComponentBytes);
-        }
         if (Bodies[Index].Primitive)
         {
             UpdateBody(Index);
@@ -427,6 +420,18 @@ int32 FWorldBroadphase::IndexOf(const UPrimitiveComponent& Primitive) const
     return Index >= 0 && Index < static_cast<int32>(Bodies.size()) && Bodies[Index].Primitive == &Primitive
                ? Index
                : -1;
+}
+
+int32 FWorldBroadphase::ReadAhead(const UPrimitiveComponent& Primitive) const
+{
+    const int32 Index = Primitive.BroadphaseBody;
+    if (Index < 0 || size_t(Index) >= KeptByBody.size())
+    {
+        return -1;
+    }
+    FPlatformMisc::PrefetchBlock(&Bodies[size_t(Index)], sizeof(FBody));
+    FPlatformMisc::PrefetchBlock(&KeptByBody[size_t(Index)], sizeof(FKeptGather));
+    return Index;
 }
 
 void FWorldBroadphase::Touch(UPrimitiveComponent& Primitive)

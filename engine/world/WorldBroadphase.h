@@ -66,6 +66,10 @@ public:
     /// The body's index here, or -1 when it is not registered. [0, number of bodies ever held)
     int32 IndexOf(const UPrimitiveComponent& Primitive) const;
 
+    /// Asks the caches for what the queries of Primitive read first; returns the index it may have
+    /// here (unchecked: its records are not read, -1 when it has none).
+    int32 ReadAhead(const UPrimitiveComponent& Primitive) const;
+
     int32 NumBodies() const { return NumLive; }
 
     /// A shape's axis-aligned bounds at Center; false for no shape, or for bounds that are not finite
