@@ -50,6 +50,10 @@ class AActor : public UObject
 
     virtual void BeginPlay();
     virtual void Tick(float DeltaSeconds);
+    /// Asks the caches for what the next Tick reads outside the actor and its components (the places
+    /// of other actors, say). The world calls it a tick ahead, once the actor's own memory is on its
+    /// way; it may read the actor only, and changes nothing but timing. Asks for nothing by default.
+    virtual void ReadAheadOfTick() const {}
     virtual void EndPlay(EEndPlayReason::Type Reason);
     bool HasActorBegunPlay() const { return bActorHasBegunPlay; }
 
@@ -64,6 +68,16 @@ class AActor : public UObject
     FVector GetActorLocation() const
     {
         return RootComponent ? RootComponent->GetComponentLocation() : FVector::ZeroVector;
+    }
+    /// Asks the caches for what GetActorLocation reads of Actor (null: nothing): its root pointer and,
+    /// at RootHint (its root as last seen, which may have gone stale since), the root's place.
+    static void PrefetchActorLocation(const AActor* Actor, const void* RootHint)
+    {
+        if (Actor)
+        {
+            FPlatformMisc::Prefetch(&Actor->RootComponent);
+        }
+        USceneComponent::PrefetchLocation(RootHint);
     }
     /// The root component's world rotation; zero without a root component.
     FRotator GetActorRotation() const;

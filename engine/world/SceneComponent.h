@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/core/PlatformMisc.h"
 #include "engine/world/ActorComponent.h"
+
+#include <cstddef>
 
 struct FHitResult;
 
@@ -22,6 +25,10 @@ class USceneComponent : public UActorComponent
     void SetWorldRotation(const FRotator& NewRotation);
     void SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
     FVector GetForwardVector() const { return GetComponentRotation().Vector(); }
+    /// Asks the caches for what GetComponentLocation reads of the component at Component, an address
+    /// kept from an earlier look that may have gone stale (a wasted request then, nothing else). Reads
+    /// nothing; null asks for nothing.
+    static void PrefetchLocation(const void* Component);
 
     /// Moves by Delta and turns to NewRotation. A scene component has no body, so it never sweeps;
     /// primitive components stop at the first blocking body when bSweep is set. False, and no move,
@@ -49,3 +56,25 @@ private:
     USceneComponent* AttachParent = nullptr;
     FName AttachSocketName;
 };
+
+inline void USceneComponent::PrefetchLocation(const void* Component)
+{
+    if (!Component)
+    {
+        return;
+    }
+    // The offsets of a class with a virtual table are the compiler's to give; both compilers give them.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+    constexpr int32 Place = static_cast<int32>(offsetof(USceneComponent, RelativeLocation));
+    constexpr int32 Parent = static_cast<int32>(offsetof(USceneComponent, AttachParent));
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+    // Two lines at most: the fields lie within one line's length of each other.
+    static_assert(Parent + int32(sizeof(USceneComponent*)) - Place <= FPlatformMisc::CacheLineSize);
+    FPlatformMisc::Prefetch(Component, Place);
+    FPlatformMisc::Prefetch(Component, Parent + int32(sizeof(USceneComponent*)) - 1);
+}

@@ -335,6 +335,7 @@ void UWorld::ReadAheadOfTick(size_t Next) const
                 }
             }
         }
+        Actor.ReadAheadOfTick();
     }
 }
 

@@ -163,9 +163,9 @@ private:
     void EndExpiredLifeSpans();
     void TickActor(AActor& Actor, float DeltaSeconds);
     /// Asks the caches for what the ticks of the actors from TickList[Next] on will read first: a tick's
-    /// time ahead, the actor, its root and its ticking components (as the actor lists them), so that
-    /// these reads, one pointer from the next, do not wait for memory one after the other. Changes
-    /// nothing but timing.
+    /// time ahead, the actor, its root and its ticking components (as the actor lists them), and what
+    /// the actor's own ReadAheadOfTick names, so that these reads, one pointer from the next, do not
+    /// wait for memory one after the other. Changes nothing but timing.
     void ReadAheadOfTick(size_t Next) const;
     /// Whether a component of Actor ticks, as of its inner objects' version; the ticking ones are
     /// listed on the actor. A component's bCanEverTick counts as it stands when it joins the actor.

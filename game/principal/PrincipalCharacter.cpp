@@ -126,15 +126,20 @@ void APrincipalCharacter::BeginPlay()
 
 void APrincipalCharacter::Tick(float DeltaSeconds)
 {
-    ReadAheadOfTick();
     Super::Tick(DeltaSeconds);
 
+    // At its target, the wander state looks at the next waypoint and makes it TempGoal.
+    const bool bAtTarget = IsInArrivalSquare(GetActorLocation(), TargetLocation);
     // Begin-play makes the state machine; a tick before it has no behaviour to run.
     if (StateMachine)
     {
         StateMachine->Update();
     }
     GoalRootHint = Goal ? Goal->GetRootComponent() : nullptr;
+    if (bAtTarget && TempGoal && ShortestPath.Num() > 0)
+    {
+        TempGoalRootHint = TempGoal->GetRootComponent();
+    }
     AdvanceAlongRoute();
     RunIdleStep(DeltaSeconds);
     if (ShouldStun)
@@ -153,18 +158,23 @@ void APrincipalCharacter::Tick(float DeltaSeconds)
 void APrincipalCharacter::ReadAheadOfTick() const
 {
     FPlatformMisc::Prefetch(StateMachine.get());
-    FPlatformMisc::PrefetchBlock(Steering, sizeof(USteeringBehaviors));
-    FPlatformMisc::PrefetchBlock(Goal, sizeof(AActor));
-    FPlatformMisc::PrefetchBlock(GoalRootHint, sizeof(USceneComponent));
-    const int32 Count = ShortestPath.Num();
-    if (Count > 0 && IsInArrivalSquare(GetActorLocation(), TargetLocation))
+    if (Steering)
     {
+        // The steering object's own fields: its object header is not read on the way.
+        FPlatformMisc::PrefetchBlock(reinterpret_cast<const char*>(Steering) + sizeof(UObject),
+                                     int32(sizeof(USteeringBehaviors) - sizeof(UObject)));
+    }
+    PrefetchActorLocation(Goal, GoalRootHint);
+    const int32 Count = ShortestPath.Num();
+    const bool bAtTarget = Count > 0 && IsInArrivalSquare(GetActorLocation(), TargetLocation);
+    if (bAtTarget)
+    {
+        // The next waypoint: TempGoal from the second frame at the target on.
         FPlatformMisc::Prefetch(&ShortestPath[Count - 1]);
     }
-    if (!SeesPlayer && Count % 2 == 0 && !(TimeToIdle > 0.0f))
+    if (bAtTarget || (!SeesPlayer && Count % 2 == 0 && !(TimeToIdle > 0.0f)))
     {
-        FPlatformMisc::PrefetchBlock(TempGoal, sizeof(AActor));
-        FPlatformMisc::PrefetchBlock(TempGoalRootHint, sizeof(USceneComponent));
+        PrefetchActorLocation(TempGoal, TempGoalRootHint);
     }
 }
 

@@ -26,6 +26,12 @@ class APrincipalCharacter : public ACharacter
 
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
+    /// Asks the caches for what the tick reads beyond the principal: its state machine, its steering
+    /// object, Goal's place (the wander state's test for the turn), and, where the tick will look at
+    /// them, the route's last slot and TempGoal's place (the next waypoint while the principal stands
+    /// at its target; where the idle step heads once the rest is over). The roots are those the tick
+    /// last found. Only a hint: what the tick does is not decided here.
+    void ReadAheadOfTick() const override;
     void SetupPlayerInputComponent(UInputComponent* InInputComponent) override;
 
     /// Searches the fewest-hop route from Start to Goal and pushes it onto ShortestPath, Goal first and
@@ -147,16 +153,8 @@ private:
     void RunIdleStep(float DeltaSeconds);
     FVector SteeringDirection();
 
-    /// Asks the caches, before the Blueprint's work, for what the rest of the tick reads beyond the
-    /// principal: its state machine, its steering object, Goal and the root Goal had last tick (the
-    /// wander state's test for the turn), the route's last slot when the principal stands at its target
-    /// (the state looks at the next waypoint then), and TempGoal and its root from the last time the
-    /// idle step read them, when the rest is over (the step heads for TempGoal then). Only a hint:
-    /// what the tick does is not decided here.
-    void ReadAheadOfTick() const;
-
-    /// Roots of Goal and TempGoal as the tick last found them, for the next tick to ask the caches for
-    /// before it reads their places. Never read through: a stale one costs a wasted request, nothing else.
+    /// Roots of Goal and TempGoal as the tick last found them, for ReadAheadOfTick to ask the caches
+    /// for. Never read through: a stale one costs a wasted request, nothing else.
     const void* GoalRootHint = nullptr;
     const void* TempGoalRootHint = nullptr;
 };
