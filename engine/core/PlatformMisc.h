@@ -15,12 +15,18 @@ struct FPlatformMisc
     /// address; changes nothing but timing (nothing at all where the compiler has no such hint).
     static void Prefetch(const void* Ptr, int32 Offset = 0)
     {
-#if defined(__GNUC__)
         // As a number: Ptr may be null, or Offset reach past its object, which pointer arithmetic forbids.
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(Ptr) + Offset));
+        const uintptr_t Address = reinterpret_cast<uintptr_t>(Ptr) + Offset;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        // The instruction itself: g++ 12 drops some __builtin_prefetch calls as dead code (those of the
+        // play's track loop, for one).
+        __asm__ volatile("prefetcht0 (%0)" : : "r"(Address));
+#elif defined(__GNUC__) && defined(__aarch64__)
+        __asm__ volatile("prfm pldl1keep, [%0]" : : "r"(Address));
+#elif defined(__GNUC__)
+        __builtin_prefetch(reinterpret_cast<const void*>(Address));
 #else
-        (void)Ptr;
-        (void)Offset;
+        (void)Address;
 #endif
     }
 

@@ -66,23 +66,44 @@ float Distance2D(const FVector& A, const FVector& B)
     return (A - B).Size2D();
 }
 
-/// How many tracks ahead MoveTracks asks for an actor, and then for its root: each track's own work
-/// is short, and each step waits for memory asked for this many tracks before.
+/// How many tracks ahead MoveTracks asks for a track, then for its actor, then for the actor's root:
+/// each track's own work is short, and each step waits for memory asked for this many tracks before.
 constexpr size_t TrackReadAhead = 8;
 
-/// Asks the caches for what MoveTracks reads of the tracks after Index: the actor of the one twice the
-/// read-ahead on, the root of the one the read-ahead on (its actor asked for before). Only a hint.
-void ReadAheadOfTrack(const std::vector<FPlayTrack>& Tracks, size_t Index)
+/// Asks the caches for what MoveTracks reads of the tracks after Index: the track three read-aheads
+/// on, the actor of the one two on, the root of the one a read-ahead on (its actor asked for before).
+/// Only the location, unless bWhole (a sample of the trace reads the velocity and rotation too). Only
+/// a hint.
+void ReadAheadOfTrack(const std::vector<FPlayTrack>& Tracks, size_t Index, bool bWhole)
 {
+    if (Index + 3 * TrackReadAhead < Tracks.size())
+    {
+        FPlatformMisc::Prefetch(&Tracks[Index + 3 * TrackReadAhead]);
+    }
     if (Index + 2 * TrackReadAhead < Tracks.size())
     {
-        FPlatformMisc::PrefetchBlock(Tracks[Index + 2 * TrackReadAhead].Actor, sizeof(AActor));
+        const AActor* Actor = Tracks[Index + 2 * TrackReadAhead].Actor;
+        if (bWhole)
+        {
+            FPlatformMisc::PrefetchBlock(Actor, sizeof(AActor));
+        }
+        else
+        {
+            AActor::PrefetchActorLocation(Actor, nullptr);
+        }
     }
     if (Index + TrackReadAhead < Tracks.size())
     {
         if (const AActor* Actor = Tracks[Index + TrackReadAhead].Actor)
         {
-            FPlatformMisc::PrefetchBlock(Actor->GetRootComponent(), sizeof(USceneComponent));
+            if (bWhole)
+            {
+                FPlatformMisc::PrefetchBlock(Actor->GetRootComponent(), sizeof(USceneComponent));
+            }
+            else
+            {
+                USceneComponent::PrefetchLocation(Actor->GetRootComponent());
+            }
         }
     }
 }
@@ -441,9 +462,10 @@ void FPlayObserver::EndFrame(int64 Frame)
 
 void FPlayObserver::MoveTracks(bool bSample)
 {
+    const bool bSampleToTrace = bSample && Trace;
     for (size_t Index = 0; Index < Record.Tracks.size(); ++Index)
     {
-        ReadAheadOfTrack(Record.Tracks, Index);
+        ReadAheadOfTrack(Record.Tracks, Index, bSampleToTrace);
         FPlayTrack& Track = Record.Tracks[Index];
         if (!Track.bAlive)
         {
@@ -457,7 +479,7 @@ void FPlayObserver::MoveTracks(bool bSample)
         {
             Track.Points.push_back(Location);
         }
-        if (bSample && Trace)
+        if (bSampleToTrace)
         {
             Trace->Sample(Track.Name, Location, Track.Actor->GetVelocity(),
                           Track.Actor->GetActorRotation().Yaw);
