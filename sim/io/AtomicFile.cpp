@@ -2,10 +2,12 @@
 
 #include "sim/io/FileIdentity.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +18,19 @@ namespace
 
 /// Bytes gathered before they are handed to write().
 constexpr size_t BufferSize = 1 << 16;
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(O_DIRECT)
+#define SKARNET_DIRECT_WRITES 1
+#else
+#define SKARNET_DIRECT_WRITES 0
+#endif
+
+/// Bytes gathered before a write around the page cache: a whole number of DirectAlignment.
+constexpr size_t DirectBlockSize = 1 << 20;
+/// What a write around the page cache must be aligned to, in memory, in length and in the file: the
+/// page size, a multiple of every disk's logical block in use. A file system that wants more refuses
+/// the write, and the writer goes the ordinary way.
+constexpr size_t DirectAlignment = 4096;
 
 /// Names tried for the temporary file before giving up; each clash means a leftover from a crashed
 /// run with our process id or another writer of the same target in this process.
@@ -151,7 +166,12 @@ FRemovedOnSignal::~FRemovedOnSignal()
     ReleaseCleanupSlot(CleanupSlot);
 }
 
-bool FAtomicFileWriter::Open(const std::string& Path, std::string& OutError)
+void FAtomicFileWriter::FFreeBlock::operator()(char* InBlock) const
+{
+    std::free(InBlock);
+}
+
+bool FAtomicFileWriter::Open(const std::string& Path, std::string& OutError, bool bLong)
 {
     Discard();
     if (Path.empty() || Path.back() == '/')
@@ -192,6 +212,13 @@ bool FAtomicFileWriter::Open(const std::string& Path, std::string& OutError)
                 // Keeping the old mode is a courtesy; a file with the umask's mode is still correct.
                 (void)fchmod(Descriptor, Existing.st_mode & 07777);
             }
+            if (bLong)
+            {
+                // The page cache would take every byte on its way to the disk: zeroing and filling its
+                // pages costs more than the writes, and freeing them again when the old file is
+                // replaced. Where writing around it is refused, the ordinary way stays.
+                (void)StartDirect();
+            }
             return true;
         }
         if (errno != EEXIST)
@@ -218,11 +245,92 @@ bool FAtomicFileWriter::OpenInPlace(const std::string& Path, std::string& OutErr
     return true;
 }
 
+void FAtomicFileWriter::KeepWriteError(int Error)
+{
+    WriteError = Reason("cannot write", TargetPath, Error) +
+                 (bInPlace ? std::string() : " (writing temporary file '" + TemporaryPath + "')");
+}
+
+bool FAtomicFileWriter::StartDirect()
+{
+#if SKARNET_DIRECT_WRITES
+    if (!Block)
+    {
+        Block.reset(static_cast<char*>(std::aligned_alloc(DirectAlignment, DirectBlockSize)));
+    }
+    const int Flags = fcntl(Descriptor, F_GETFL);
+    bDirect = Block && Flags >= 0 && fcntl(Descriptor, F_SETFL, Flags | O_DIRECT) == 0;
+    BlockFill = 0;
+#endif
+    return bDirect;
+}
+
+bool FAtomicFileWriter::StopDirect()
+{
+    if (!bDirect)
+    {
+        return true;
+    }
+    bDirect = false;
+#if SKARNET_DIRECT_WRITES
+    const int Flags = fcntl(Descriptor, F_GETFL);
+    if (Flags < 0 || fcntl(Descriptor, F_SETFL, Flags & ~O_DIRECT) != 0)
+    {
+        KeepWriteError(errno);
+        return false;
+    }
+#endif
+    return true;
+}
+
+bool FAtomicFileWriter::WriteDirect(std::string_view Bytes)
+{
+    while (!Bytes.empty())
+    {
+        const size_t Taken = std::min(Bytes.size(), DirectBlockSize - BlockFill);
+        std::memcpy(Block.get() + BlockFill, Bytes.data(), Taken);
+        BlockFill += Taken;
+        Bytes.remove_prefix(Taken);
+        if (BlockFill == DirectBlockSize && !FlushBlock())
+        {
+            return false;
+        }
+        if (!bDirect)
+        {
+            // Refused on the way: the rest goes the ordinary way.
+            return Write(Bytes);
+        }
+    }
+    return true;
+}
+
+bool FAtomicFileWriter::FlushBlock()
+{
+    const size_t Whole = BlockFill / DirectAlignment * DirectAlignment;
+    const std::string_view Filled(Block.get(), BlockFill);
+    BlockFill = 0;
+    if (!WriteAll(Filled.substr(0, Whole)))
+    {
+        return false;
+    }
+    if (Whole == Filled.size())
+    {
+        return true;
+    }
+    // A tail shorter than a block: the file ends unaligned, so the writer writes the ordinary way
+    // from here.
+    return StopDirect() && WriteAll(Filled.substr(Whole));
+}
+
 bool FAtomicFileWriter::Write(std::string_view Bytes)
 {
     if (!IsOpen() || !WriteError.empty())
     {
         return false;
+    }
+    if (bDirect)
+    {
+        return WriteDirect(Bytes);
     }
     if (Pending.size() + Bytes.size() > BufferSize && !Flush())
     {
@@ -238,6 +346,10 @@ bool FAtomicFileWriter::Write(std::string_view Bytes)
 
 bool FAtomicFileWriter::Flush()
 {
+    if (bDirect && !FlushBlock())
+    {
+        return false;
+    }
     const bool bOk = WriteAll(Pending);
     Pending.clear();
     return bOk;
@@ -252,10 +364,19 @@ bool FAtomicFileWriter::WriteAll(std::string_view Bytes)
         {
             continue;
         }
+        if (Count < 0 && errno == EINVAL && bDirect)
+        {
+            // The file system refuses this write around the page cache (a length, a place or memory
+            // not aligned as it wants, or no such writes at all): the same bytes go the ordinary way.
+            if (!StopDirect())
+            {
+                return false;
+            }
+            continue;
+        }
         if (Count < 0)
         {
-            WriteError = Reason("cannot write", TargetPath, errno) +
-                         (bInPlace ? std::string() : " (writing temporary file '" + TemporaryPath + "')");
+            KeepWriteError(errno);
             return false;
         }
         Bytes.remove_prefix(static_cast<size_t>(Count));
@@ -343,6 +464,8 @@ void FAtomicFileWriter::Discard()
     ReplacedPath.clear();
     bInPlace = false;
     Pending.clear();
+    bDirect = false;
+    BlockFill = 0;
     WriteError.clear();
 }
 

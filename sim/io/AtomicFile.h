@@ -15,6 +15,7 @@
 // SIGINT, SIGTERM and SIGHUP (unless ignored or handled by someone else when a writer opens)
 // remove every temporary file still open before the process ends with that signal.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,10 @@ public:
     FAtomicFileWriter& operator=(const FAtomicFileWriter&) = delete;
 
     /// Creates the temporary file next to Path. Discards whatever an earlier Open left uncommitted.
-    bool Open(const std::string& Path, std::string& OutError);
+    /// bLong: a long file written in large pieces (a trace). Its whole blocks then go to the disk
+    /// around the page cache where the system and the file system allow it (Linux), and the rest, or
+    /// everything once the file system refuses that, the ordinary way: the bytes are the same either way.
+    bool Open(const std::string& Path, std::string& OutError, bool bLong = false);
 
     /// Appends Bytes. Returns false once a write has failed (or the writer is not open); the reason
     /// is kept for Commit, so a caller may check only there.
@@ -65,6 +69,17 @@ private:
     bool OpenInPlace(const std::string& Path, std::string& OutError);
     bool Flush();
     bool WriteAll(std::string_view Bytes);
+    /// Keeps the reason of a failed write (errno Error) for Commit.
+    void KeepWriteError(int Error);
+    /// Writes around the page cache from now on; false where that cannot be had.
+    bool StartDirect();
+    /// Writes the ordinary way from now on; false (with the reason kept) when the system refuses.
+    bool StopDirect();
+    /// Writing around the page cache: gathers Bytes into the block, writing it whenever it fills.
+    bool WriteDirect(std::string_view Bytes);
+    /// Writes what the block holds: its whole aligned part around the page cache, the rest the
+    /// ordinary way (the writer writes so from then on).
+    bool FlushBlock();
     bool FailCommit(std::string Message, std::string& OutError);
 
     /// The path as given, for messages.
@@ -77,6 +92,16 @@ private:
     int Descriptor = -1;
     bool bInPlace = false;
     std::string Pending;
+    struct FFreeBlock
+    {
+        void operator()(char* Block) const;
+    };
+    /// Bytes gathered for a write around the page cache, aligned as such writes must be; kept from one
+    /// Open to the next.
+    std::unique_ptr<char[], FFreeBlock> Block;
+    size_t BlockFill = 0;
+    /// Whole blocks go around the page cache (see Open's bLong).
+    bool bDirect = false;
     /// The first write failure, reported by Commit.
     std::string WriteError;
 };

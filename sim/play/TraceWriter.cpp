@@ -22,7 +22,7 @@ bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
     DrainToFile();
     Recorder.Reset();
     LineMaker.Reset();
-    if (!File.Open(Path, OutError))
+    if (!File.Open(Path, OutError, true))
     {
         return false;
     }

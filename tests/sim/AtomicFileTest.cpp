@@ -248,6 +248,99 @@ TEST_F(AtomicFileTest, FailedRenameRemovesTheTemporaryFile)
     EXPECT_EQ(Listing(Late), std::vector<std::string>{"inside"});
 }
 
+/// Bytes that tell their place in the file: a piece written twice, dropped or moved shows.
+std::string NumberedBytes(size_t Start, size_t Count)
+{
+    std::string Bytes(Count, '\0');
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        const size_t At = Start + Index;
+        Bytes[Index] = static_cast<char>('a' + (At * 7 + At / 4096) % 26);
+    }
+    return Bytes;
+}
+
+constexpr size_t MiB = size_t{1} << 20;
+
+// A long file (a trace) goes to the disk around the page cache in whole aligned blocks of a megabyte
+// where the file system allows it, the tail and what follows a flush the ordinary way: the file
+// holds the same bytes whatever the pieces, wherever they end.
+TEST_F(AtomicFileTest, LongFileHoldsEveryPieceWhateverItsSize)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::vector<size_t> Pieces;
+        /// The pieces written before the file is read back while still open (-1: never).
+        int ReadBackAfter;
+    };
+    const FCase Cases[] = {
+        {"Nothing", {}, -1},
+        {"ShorterThanAPage", {100}, -1},
+        {"OneWholeBlock", {MiB}, -1},
+        {"BlockAndATail", {MiB, 7}, -1},
+        {"UnevenPiecesAcrossBlocks", {4095, 1, 4097, 300000, MiB + 3, 17, 2 * MiB}, -1},
+        {"OnePieceOfSeveralBlocks", {3 * MiB + 5}, -1},
+        {"ReadBackMidBlockThenMore", {5000, MiB, 123}, 1},
+        {"ReadBackOnABlockThenMore", {MiB, MiB + 1}, 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Path = (Directory / (std::string(Case.Name) + ".jsonl")).string();
+        FAtomicFileWriter Writer;
+        std::string Error;
+        ASSERT_TRUE(Writer.Open(Path, Error, true)) << Error;
+        std::string Expected;
+        for (size_t Index = 0; Index < Case.Pieces.size(); ++Index)
+        {
+            const std::string Piece = NumberedBytes(Expected.size(), Case.Pieces[Index]);
+            ASSERT_TRUE(Writer.Write(Piece)) << Case.Name;
+            Expected += Piece;
+            if (static_cast<int>(Index) + 1 == Case.ReadBackAfter)
+            {
+                ASSERT_TRUE(Writer.FlushPending()) << Case.Name;
+                EXPECT_TRUE(Contents(Writer.GetTemporaryPath()) == Expected) << Case.Name << ": read back";
+            }
+        }
+        EXPECT_FALSE(fs::exists(Path)) << Case.Name << ": the file appeared before Commit";
+        ASSERT_TRUE(Writer.Commit(Error)) << Case.Name << ": " << Error;
+        const std::string Written = Contents(Path);
+        EXPECT_EQ(Written.size(), Expected.size()) << Case.Name;
+        EXPECT_TRUE(Written == Expected) << Case.Name;
+        EXPECT_EQ(Listing(Directory),
+                  (std::vector<std::string>{std::string(Case.Name) + ".jsonl", "target.txt"}))
+            << Case.Name;
+        fs::remove(Path);
+    }
+}
+
+TEST_F(AtomicFileTest, LongFileFailingMidBlockKeepsWhatItWroteAndReportsAtCommit)
+{
+    constexpr size_t Limit = MiB + MiB / 2 + 100;
+    FAtomicFileWriter Writer;
+    std::string Error;
+    ASSERT_TRUE(Writer.Open(Target, Error, true)) << Error;
+    const std::string Bytes = NumberedBytes(0, 3 * MiB);
+    {
+        FFileSizeLimit Lowered(Limit);
+        ASSERT_TRUE(Lowered.bApplied);
+        bool bAllWritten = true;
+        for (size_t At = 0; At < Bytes.size(); At += 100000)
+        {
+            bAllWritten = Writer.Write(std::string_view(Bytes).substr(At, 100000)) && bAllWritten;
+        }
+        EXPECT_FALSE(bAllWritten);
+        EXPECT_FALSE(Writer.FlushPending());
+    }
+    const std::string Kept = Contents(Writer.GetTemporaryPath());
+    EXPECT_EQ(Kept.size(), Limit);
+    EXPECT_TRUE(Kept == Bytes.substr(0, Limit)) << "the bytes before the limit differ";
+    EXPECT_FALSE(Writer.Commit(Error));
+    EXPECT_NE(Error.find("File too large"), std::string::npos) << Error;
+    EXPECT_EQ(Contents(Target), OldContents);
+    EXPECT_EQ(Listing(Directory), std::vector<std::string>{"target.txt"});
+}
+
 TEST_F(AtomicFileTest, ReadWholeFileTellsMissingFromUnreadable)
 {
     struct FCase
