@@ -10,11 +10,11 @@
 
 #include <cstring>
 
-struct FPlayObserver::FWatch
+/// The value a watch last reported where the property's own copy and compare are needed (arrays,
+/// vectors, numbers), in the property's own type.
+struct FPlayObserver::FStoredValue
 {
-    FWatch(AActor* InActor, std::string InName, FProperty* InProperty)
-        : Actor(InActor), ActorName(std::move(InName)), Property(InProperty),
-          Current(InProperty->ContainerPtrToValuePtr(InActor))
+    explicit FStoredValue(FProperty* InProperty) : Property(InProperty)
     {
         const bool bFitsInline = static_cast<size_t>(Property->ElementSize) <= sizeof(Inline) &&
                                  static_cast<size_t>(Property->Alignment) <= alignof(std::max_align_t);
@@ -28,20 +28,76 @@ struct FPlayObserver::FWatch
         Storage = bFitsInline ? static_cast<void*>(Inline) : static_cast<void*>(Heap.get());
         Property->InitializeValue(Storage);
     }
-    ~FWatch() { Property->DestroyValue(Storage); }
-    FWatch(const FWatch&) = delete;
-    FWatch& operator=(const FWatch&) = delete;
+    ~FStoredValue() { Property->DestroyValue(Storage); }
+    FStoredValue(const FStoredValue&) = delete;
+    FStoredValue& operator=(const FStoredValue&) = delete;
 
-    AActor* Actor;
-    std::string ActorName;
     FProperty* Property;
-    /// The watched member: its place in the actor stays for the actor's life, as the watch does.
-    const void* Current;
-    /// The value last reported: in the watch itself when it fits (references, flags, arrays), so that
-    /// comparing it reads no other memory.
     void* Storage = nullptr;
     alignas(std::max_align_t) unsigned char Inline[32];
     std::unique_ptr<std::max_align_t[]> Heap;
+};
+
+/// One watched property of one actor, side by side with the others in the order their events are
+/// written. A reference or a flag keeps the value last reported in the watch itself and compares
+/// its bytes: a crowd's seven thousand watches a frame read little beyond the actors themselves.
+struct FPlayObserver::FWatch
+{
+    FWatch(AActor* InActor, const std::string* InName, FProperty* InProperty)
+        : Actor(InActor), ActorName(InName), Property(InProperty),
+          Current(InProperty->ContainerPtrToValuePtr(InActor))
+    {
+        const bool bFlag = Property->Kind == EPropertyKind::Bool && Property->ElementSize == 1;
+        const bool bReference =
+            Property->Kind == EPropertyKind::Object && Property->ElementSize == sizeof(void*);
+        PlainSize = bFlag ? 1 : bReference ? sizeof(void*) : 0;
+        if (PlainSize == 0)
+        {
+            Stored = std::make_unique<FStoredValue>(Property);
+        }
+    }
+
+    /// Whether the value differs from the one last reported (or none was); keeps it as reported.
+    bool TakeChange()
+    {
+        if (PlainSize != 0)
+        {
+            uint64 Now = 0;
+            if (PlainSize == 1)
+            {
+                Now = *static_cast<const uint8*>(Current);
+            }
+            else
+            {
+                std::memcpy(&Now, Current, sizeof(void*));
+            }
+            const bool bChanged = !bReported || Now != Last;
+            Last = Now;
+            bReported = true;
+            return bChanged;
+        }
+        if (bReported && Property->IdenticalValue(Stored->Storage, Current))
+        {
+            return false;
+        }
+        Property->CopyValue(Stored->Storage, Current);
+        bReported = true;
+        return true;
+    }
+
+    AActor* Actor;
+    /// The actor's name where Names keeps it, for the whole run.
+    const std::string* ActorName;
+    FProperty* Property;
+    /// The watched member: its place in the actor stays for the actor's life, as the watch does.
+    const void* Current;
+    /// A reference's or a flag's value last reported, as its bytes.
+    uint64 Last = 0;
+    /// Every other kind's value last reported.
+    std::unique_ptr<FStoredValue> Stored;
+    /// The bytes of a value compared as they are: 1 for a flag, those of a pointer for a reference, 0
+    /// for the kinds compared by their property.
+    uint8 PlainSize = 0;
     bool bReported = false;
 };
 
@@ -65,6 +121,9 @@ float Distance2D(const FVector& A, const FVector& B)
 {
     return (A - B).Size2D();
 }
+
+/// How many watches ahead CompareWatches asks for the watched member: a principal has seven.
+constexpr size_t WatchReadAhead = 16;
 
 /// How many tracks ahead MoveTracks asks for a track, then for its actor, then for the actor's root:
 /// each track's own work is short, and each step waits for memory asked for this many tracks before.
@@ -345,11 +404,11 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
         bool bDuplicate = false;
         for (size_t Index = FirstWatch; Index < Watches.size(); ++Index)
         {
-            bDuplicate = bDuplicate || Watches[Index]->Property == Wanted.Property;
+            bDuplicate = bDuplicate || Watches[Index].Property == Wanted.Property;
         }
         if (Actor.IsA(Wanted.Class) && !bDuplicate)
         {
-            Watches.push_back(std::make_unique<FWatch>(&Actor, Name, Wanted.Property));
+            Watches.emplace_back(&Actor, &Names[&Actor], Wanted.Property);
         }
     }
     FPlayTrack::EKind Kind;
@@ -409,7 +468,7 @@ void FPlayObserver::OnActorDestroyed(AActor& Actor, EDestroyCause Cause)
         Trace->Destroy(NameIt->second, Actor.GetClass()->GetName().ToStd(), Location, ReasonOf(Cause),
                        HitActor, HitKind);
     }
-    std::erase_if(Watches, [&Actor](const std::unique_ptr<FWatch>& Watch) { return Watch->Actor == &Actor; });
+    std::erase_if(Watches, [&Actor](const FWatch& Watch) { return Watch.Actor == &Actor; });
     std::erase_if(States, [&Actor](const FStateWatch& State) { return State.Principal == &Actor; });
     std::erase_if(Stuns, [&Actor](const FFlagWatch& Stun) { return Stun.Principal == &Actor; });
     const auto TrackIt = TrackIndex.find(&Actor);
@@ -489,21 +548,20 @@ void FPlayObserver::MoveTracks(bool bSample)
 
 void FPlayObserver::CompareWatches()
 {
-    for (const auto& Watch : Watches)
+    for (size_t Index = 0; Index < Watches.size(); ++Index)
     {
-        const void* Current = Watch->Current;
-        if (Watch->bReported && Watch->Property->IdenticalValue(Watch->Storage, Current))
+        if (Index + WatchReadAhead < Watches.size())
+        {
+            FPlatformMisc::Prefetch(Watches[Index + WatchReadAhead].Current);
+        }
+        FWatch& Watch = Watches[Index];
+        if (!Watch.TakeChange() || !Trace)
         {
             continue;
         }
-        Watch->Property->CopyValue(Watch->Storage, Current);
-        Watch->bReported = true;
-        if (Trace)
-        {
-            FJsonLine& Line = Trace->BeginProperty(Watch->ActorName, Watch->Property->Name.View());
-            WritePropertyValue(Line, *Watch->Property, Current, Namer);
-            Trace->EndProperty();
-        }
+        FJsonLine& Line = Trace->BeginProperty(*Watch.ActorName, Watch.Property->Name.View());
+        WritePropertyValue(Line, *Watch.Property, Watch.Current, Namer);
+        Trace->EndProperty();
     }
 }
 

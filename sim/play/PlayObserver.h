@@ -54,6 +54,7 @@ public:
     const FPlayRecord& GetRecord() const { return Record; }
 
 private:
+    struct FStoredValue;
     struct FWatch;
     struct FStateWatch
     {
@@ -130,7 +131,7 @@ private:
     std::unordered_set<std::string> UsedNames;
     std::map<std::string, int32> NameCounters;
 
-    std::vector<std::unique_ptr<FWatch>> Watches;
+    std::vector<FWatch> Watches;
     std::vector<FStateWatch> States;
     std::vector<FFlagWatch> Stuns;
     std::map<const AActor*, size_t> TrackIndex;
