@@ -35,6 +35,10 @@ constexpr float StepCost = 800.0f;
 /// on: a smaller graph stays in the caches from one search to the next.
 constexpr size_t ReadAhead = 12;
 constexpr size_t ReadAheadFrom = 4096;
+/// How many waypoints ahead the checks ask for the memory of the links they will compare. That memory
+/// lies apart from the waypoints, a page of its own for each one met, and asked for with the waypoints
+/// it was not there in time: the comparison waited on it for most of the checks' time in a large graph.
+constexpr size_t LinksReadAhead = 512;
 
 bool SameBits(const FVector& A, const FVector& B)
 {
@@ -267,6 +271,7 @@ bool FPathSearchGraph::Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked)
     const size_t Count = Order.size();
     OutChecked.Reserve(static_cast<int32>(Count));
     const size_t ReadAheadUntil = Count >= ReadAheadFrom ? Count - ReadAhead : 0;
+    const size_t LinksReadAheadUntil = Count >= ReadAheadFrom ? Count - LinksReadAhead : 0;
     if (bCheck)
     {
         Saved.resize(Count);
@@ -283,12 +288,15 @@ bool FPathSearchGraph::Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked)
             FPlatformMisc::Prefetch(&Later->NearbyNodes);
             FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
             const FPlace& Place = Places[Ahead];
-            FPlatformMisc::Prefetch(Place.LinkStorage);
             if (const USceneComponent* Root = Place.RootComponent)
             {
                 FPlatformMisc::Prefetch(&Root->RelativeLocation);
                 FPlatformMisc::Prefetch(&Root->RelativeLocation, 48);
             }
+        }
+        if (I < LinksReadAheadUntil)
+        {
+            FPlatformMisc::Prefetch(Places[static_cast<size_t>(Order[I + LinksReadAhead])].LinkStorage);
         }
         const auto Index = static_cast<size_t>(Order[I]);
         APathWaypoint* Waypoint = Nodes[Index].Waypoint;
