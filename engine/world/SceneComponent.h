@@ -14,10 +14,12 @@ class USceneComponent : public UActorComponent
     DECLARE_CLASS(USceneComponent, UActorComponent)
     explicit USceneComponent(const FObjectInitializer& ObjectInitializer);
 
-    FVector RelativeLocation;
     FRotator RelativeRotation;
     /// Velocity of the component, in cm/s, as movement last left it.
     FVector ComponentVelocity;
+    // Last, next to AttachParent: GetComponentLocation reads the two, and their 24 bytes mostly share
+    // a cache line.
+    FVector RelativeLocation;
 
     FVector GetComponentLocation() const { return AttachParent ? GetAttachedLocation() : RelativeLocation; }
     FRotator GetComponentRotation() const;

@@ -19,6 +19,9 @@ namespace
 /// end, so that a span that is a whole number of steps ends on that frame despite the step's rounding.
 constexpr double LifeSpanToleranceInSteps = 1e-3;
 
+/// How many entries of the tick list ahead of the actors it reads the read-ahead asks for: one line's.
+constexpr size_t TickListLineAhead = FPlatformMisc::CacheLineSize / sizeof(AActor*);
+
 /// How much of an actor's root the read-ahead asks for first: a primitive's own fields and a little.
 constexpr int32 RootReadAheadBytes = static_cast<int32>(sizeof(UPrimitiveComponent)) + 16;
 
@@ -297,7 +300,12 @@ void UWorld::TickActor(AActor& Actor, float DeltaSeconds)
 
 void UWorld::ReadAheadOfTick(size_t Next) const
 {
-    // Each step reads only what the step before asked for, a tick earlier.
+    // Each step reads only what the step before asked for, a tick earlier; the list itself a line
+    // of it ahead of that.
+    if (Next + 2 + TickListLineAhead < TickList.size())
+    {
+        FPlatformMisc::Prefetch(&TickList[Next + 2 + TickListLineAhead]);
+    }
     if (Next + 2 < TickList.size())
     {
         FPlatformMisc::PrefetchBlock(TickList[Next + 2], sizeof(AActor));

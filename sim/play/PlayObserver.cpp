@@ -127,7 +127,7 @@ constexpr size_t WatchReadAhead = 16;
 
 /// How many tracks ahead MoveTracks asks for a track, then for its actor, then for the actor's root:
 /// each track's own work is short, and each step waits for memory asked for this many tracks before.
-constexpr size_t TrackReadAhead = 8;
+constexpr size_t TrackReadAhead = 16;
 
 /// Asks the caches for what MoveTracks reads of the tracks after Index: the track three read-aheads
 /// on, the actor of the one two on, the root of the one a read-ahead on (its actor asked for before).
