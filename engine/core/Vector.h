@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/BitCast.h"
 #include "engine/core/String.h"
 #include "engine/core/UnrealMath.h"
 
@@ -26,6 +27,12 @@ struct FVector
     FVector& operator-=(const FVector& V) { return *this = *this - V; }
     FVector& operator*=(float Scale) { return *this = *this * Scale; }
     bool operator==(const FVector& V) const { return X == V.X && Y == V.Y && Z == V.Z; }
+    /// Equal down to the sign of zero and the payload of NaN.
+    bool BitwiseEquals(const FVector& V) const
+    {
+        return BitCast<uint32>(X) == BitCast<uint32>(V.X) && BitCast<uint32>(Y) == BitCast<uint32>(V.Y) &&
+               BitCast<uint32>(Z) == BitCast<uint32>(V.Z);
+    }
     bool operator!=(const FVector& V) const { return !(*this == V); }
 
     /// Dot product.

@@ -28,4 +28,11 @@ struct FCollisionShape
     }
     static FCollisionShape MakeBox(const FVector& InExtent) { return {EKind::Box, 0.0f, 0.0f, InExtent}; }
     bool IsNone() const { return Kind == EKind::None; }
+    /// The same shape down to the sign of zero and the payload of NaN.
+    bool BitwiseEquals(const FCollisionShape& Other) const
+    {
+        return Kind == Other.Kind && BitCast<uint32>(Radius) == BitCast<uint32>(Other.Radius) &&
+               BitCast<uint32>(HalfHeight) == BitCast<uint32>(Other.HalfHeight) &&
+               Extent.BitwiseEquals(Other.Extent);
+    }
 };

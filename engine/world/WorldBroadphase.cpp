@@ -107,10 +107,12 @@ void FWorldBroadphase::UpdateBody(int32 Index)
     UPrimitiveComponent& Primitive = *Bodies[Index].Primitive;
     const FBody& Body = Bodies[Index];
     const FCollisionShape Shape = Primitive.GetCollisionShape();
+    // (An attached body's place takes its parent's: not asked of a body without a shape.)
+    const FVector Center = Shape.IsNone() ? FVector() : Primitive.GetComponentLocation();
     FVector Min;
     FVector Max;
-    const bool bBounded = !Shape.IsNone() && GetBounds(Shape, Primitive.GetComponentLocation(), Min, Max) &&
-                          !Primitive.GetAttachParent();
+    const bool bBounded =
+        !Shape.IsNone() && GetBounds(Shape, Center, Min, Max) && !Primitive.GetAttachParent();
     EPlace Place = EPlace::Grid;
     FCellRect Cells;
     if (Shape.IsNone())
@@ -121,10 +123,11 @@ void FWorldBroadphase::UpdateBody(int32 Index)
         }
         Place = EPlace::Nowhere;
     }
-    // The same bounds give the same cells: nothing that Gather reads changes. (Bounds of a body that
-    // is not bounded are never read.)
+    // The same shape at the same place: nothing that Gather or a sweep reads changes. (Two places a
+    // rounding error apart may give the same bounds: a sweep would still tell them apart.) What is kept
+    // of a body that is not bounded is never read.
     else if (Body.Place != EPlace::Nowhere && bBounded == Body.bBounded &&
-             (!bBounded || (Min == Body.Min && Max == Body.Max)) &&
+             (!bBounded || (Center.BitwiseEquals(Body.Center) && Shape.BitwiseEquals(Body.Shape))) &&
              &Primitive.GetCollisionProfile() == Body.Profile)
     {
         return;
@@ -159,6 +162,8 @@ void FWorldBroadphase::UpdateBody(int32 Index)
         SetBounds(Index, Min, Max, bBounded);
     }
     Bodies[Index].Profile = &Primitive.GetCollisionProfile();
+    Bodies[Index].Shape = Shape;
+    Bodies[Index].Center = Center;
     PlaceBody(Index, Place, Cells);
     if (bSamePlace)
     {

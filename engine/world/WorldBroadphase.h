@@ -148,6 +148,9 @@ private:
         bool bBounded = false;
         /// The collision profile when it was last updated: a sweep reads it too.
         const FCollisionProfile* Profile = nullptr;
+        /// The shape and its centre when it was last updated (a sweep reads these, not the bounds).
+        FCollisionShape Shape;
+        FVector Center;
         /// The last query that collected the body, to collect it once.
         uint32 Stamp = 0;
     };

@@ -56,11 +56,6 @@ bool SameBits(float A, float B)
     return BitCast<uint32>(A) == BitCast<uint32>(B);
 }
 
-bool SameBits(const FVector& A, const FVector& B)
-{
-    return SameBits(A.X, B.X) && SameBits(A.Y, B.Y) && SameBits(A.Z, B.Z);
-}
-
 FVector MinOf(const FVector& A, const FVector& B)
 {
     return FVector(FMath::Min(A.X, B.X), FMath::Min(A.Y, B.Y), FMath::Min(A.Z, B.Z));
@@ -332,8 +327,8 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
         RefreshBroadphaseIfStale();
         const int32 Index = Broadphase.IndexOf(Mover);
         Memo = Index >= 0 && size_t(Index) < SweepMemos.size() ? &SweepMemos[Index] : nullptr;
-        const bool bSameSweep = Memo && Memo->Stamp != 0 && SameBits(Memo->Start, Start) &&
-                                SameBits(Memo->End, End) && SameBits(Memo->Radius, Shape.Radius) &&
+        const bool bSameSweep = Memo && Memo->Stamp != 0 && Memo->Start.BitwiseEquals(Start) &&
+                                Memo->End.BitwiseEquals(End) && SameBits(Memo->Radius, Shape.Radius) &&
                                 SameBits(Memo->HalfHeight, Shape.HalfHeight) && Memo->Profile == &Profile &&
                                 Memo->Owner == Owner;
         if (bSameSweep)
