@@ -39,6 +39,9 @@ constexpr size_t ReadAheadFrom = 4096;
 /// lies apart from the waypoints, a page of its own for each one met, and asked for with the waypoints
 /// it was not there in time: the comparison waited on it for most of the checks' time in a large graph.
 constexpr size_t LinksReadAhead = 512;
+/// How many entries the checks read as one run before writing any of them, where the links that led to
+/// all of them are checked already: their memory is asked for together, not one waypoint at a time.
+constexpr size_t CheckRun = 16;
 
 bool SameBits(const FVector& A, const FVector& B)
 {
@@ -165,12 +168,14 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
         SearchStamp = 1;
     }
     Order.clear();
+    DiscoveredBy.clear();
     FNode& StartNode = Nodes[static_cast<size_t>(StartIndex)];
     StartNode.Stamp = SearchStamp;
     StartNode.Dist = 0.0f;
     StartNode.Predecessor = NoNode;
     StartNode.GoalDistance = FVector::Dist(GoalLocation, Places[static_cast<size_t>(StartIndex)].Location);
     Order.push_back(StartIndex);
+    DiscoveredBy.push_back(-1);
 
     ExpandedCount = 0;
     size_t PassBegin = 0;
@@ -211,6 +216,7 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
                     Next.Dist = Distance + Base;
                     Next.Predecessor = From;
                     Order.push_back(To);
+                    DiscoveredBy.push_back(static_cast<int32>(I));
                 }
                 else
                 {
@@ -229,7 +235,7 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
                 }
             }
         }
-        ExpandedCount = static_cast<int32>(PassEnd);
+        ExpandedCount = PassEnd;
         PassBegin = PassEnd;
     }
     return true;
@@ -266,62 +272,100 @@ inline bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index
     return true;
 }
 
+void FPathSearchGraph::ReadAheadOf(size_t Position) const
+{
+    const size_t Count = Order.size();
+    if (Position + ReadAhead < Count)
+    {
+        const auto Ahead = static_cast<size_t>(Order[Position + ReadAhead]);
+        const APathWaypoint* Later = Nodes[Ahead].Waypoint;
+        FPlatformMisc::Prefetch(&Later->RootComponent);
+        FPlatformMisc::Prefetch(&Later->NearbyNodes);
+        FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
+        if (const USceneComponent* Root = Places[Ahead].RootComponent)
+        {
+            FPlatformMisc::Prefetch(&Root->RelativeLocation);
+            FPlatformMisc::Prefetch(&Root->RelativeLocation, 48);
+        }
+    }
+    if (Position + LinksReadAhead < Count)
+    {
+        FPlatformMisc::Prefetch(Places[static_cast<size_t>(Order[Position + LinksReadAhead])].LinkStorage);
+    }
+}
+
+inline void FPathSearchGraph::Write(size_t Position, bool bCheck, TArray<APathWaypoint*>& OutChecked)
+{
+    const FNode& Node = Nodes[static_cast<size_t>(Order[Position])];
+    APathWaypoint* Waypoint = Node.Waypoint;
+    if (bCheck)
+    {
+        Saved[Position] = {Waypoint->DistFromSource, Waypoint->PathPredecessor};
+    }
+    OutChecked.Add(Waypoint);
+    Waypoint->DistFromSource = Node.Dist;
+    if (Node.Predecessor != NoNode)
+    {
+        Waypoint->PathPredecessor = Nodes[static_cast<size_t>(Node.Predecessor)].Waypoint;
+    }
+}
+
 bool FPathSearchGraph::Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked)
 {
     const size_t Count = Order.size();
     OutChecked.Reserve(static_cast<int32>(Count));
-    const size_t ReadAheadUntil = Count >= ReadAheadFrom ? Count - ReadAhead : 0;
-    const size_t LinksReadAheadUntil = Count >= ReadAheadFrom ? Count - LinksReadAhead : 0;
+    const bool bReadAhead = Count >= ReadAheadFrom;
     if (bCheck)
     {
         Saved.resize(Count);
     }
     // Each waypoint is looked at only once the link that led the search to it has been checked, so
     // the checks read no waypoint that a search over the waypoints themselves would not read.
-    for (size_t I = 0; I < Count; ++I)
+    size_t I = 0;
+    while (I < Count)
     {
-        if (I < ReadAheadUntil)
+        // A run of entries all discovered from entries before it is checked whole before any of it is
+        // written; on a mismatch the entries go one at a time, to find the first that differs.
+        const size_t RunEnd = I + CheckRun;
+        if (bCheck && RunEnd <= Count && DiscoveredBy[RunEnd - 1] < static_cast<int32>(I))
         {
-            const auto Ahead = static_cast<size_t>(Order[I + ReadAhead]);
-            const APathWaypoint* Later = Nodes[Ahead].Waypoint;
-            FPlatformMisc::Prefetch(&Later->RootComponent);
-            FPlatformMisc::Prefetch(&Later->NearbyNodes);
-            FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
-            const FPlace& Place = Places[Ahead];
-            if (const USceneComponent* Root = Place.RootComponent)
+            bool bAllMatch = true;
+            for (size_t J = I; J < RunEnd; ++J)
             {
-                FPlatformMisc::Prefetch(&Root->RelativeLocation);
-                FPlatformMisc::Prefetch(&Root->RelativeLocation, 48);
+                if (bReadAhead)
+                {
+                    ReadAheadOf(J);
+                }
+                const auto Index = static_cast<size_t>(Order[J]);
+                bAllMatch &= Matches(Nodes[Index].Waypoint, static_cast<int32>(Index), J < ExpandedCount);
+            }
+            if (bAllMatch)
+            {
+                for (; I < RunEnd; ++I)
+                {
+                    Write(I, true, OutChecked);
+                }
+                continue;
             }
         }
-        if (I < LinksReadAheadUntil)
+        if (bReadAhead)
         {
-            FPlatformMisc::Prefetch(Places[static_cast<size_t>(Order[I + LinksReadAhead])].LinkStorage);
+            ReadAheadOf(I);
         }
         const auto Index = static_cast<size_t>(Order[I]);
-        APathWaypoint* Waypoint = Nodes[Index].Waypoint;
-        if (bCheck)
+        if (bCheck && !Matches(Nodes[Index].Waypoint, static_cast<int32>(Index), I < ExpandedCount))
         {
-            if (!Matches(Waypoint, static_cast<int32>(Index), I < static_cast<size_t>(ExpandedCount)))
+            for (size_t Back = I; Back-- > 0;)
             {
-                for (size_t Back = I; Back-- > 0;)
-                {
-                    APathWaypoint* Written = Nodes[static_cast<size_t>(Order[Back])].Waypoint;
-                    Written->DistFromSource = Saved[Back].Dist;
-                    Written->PathPredecessor = Saved[Back].Predecessor;
-                }
-                OutChecked.Reset();
-                return false;
+                APathWaypoint* Written = Nodes[static_cast<size_t>(Order[Back])].Waypoint;
+                Written->DistFromSource = Saved[Back].Dist;
+                Written->PathPredecessor = Saved[Back].Predecessor;
             }
-            Saved[I] = {Waypoint->DistFromSource, Waypoint->PathPredecessor};
+            OutChecked.Reset();
+            return false;
         }
-        OutChecked.Add(Waypoint);
-        const FNode& Node = Nodes[Index];
-        Waypoint->DistFromSource = Node.Dist;
-        if (Node.Predecessor != NoNode)
-        {
-            Waypoint->PathPredecessor = Nodes[static_cast<size_t>(Node.Predecessor)].Waypoint;
-        }
+        Write(I, bCheck, OutChecked);
+        ++I;
     }
     return true;
 }

@@ -73,6 +73,11 @@ private:
     /// and lists them in OutChecked. False, with every waypoint as it was and OutChecked empty, when
     /// one of them no longer matches the copy.
     bool Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked);
+    /// Asks for the memory that checking entries a little after Position will read.
+    void ReadAheadOf(size_t Position) const;
+    /// Writes entry Position's results into its waypoint (saving what they replace when bCheck) and
+    /// lists it in OutChecked.
+    void Write(size_t Position, bool bCheck, TArray<APathWaypoint*>& OutChecked);
     bool Matches(const APathWaypoint* Waypoint, int32 Index, bool bExpanded) const;
 
     /// The world the copy was read in; a search in another world starts a new copy.
@@ -94,7 +99,9 @@ private:
 
     /// The current search's discoveries, in order, and how many of them it expanded.
     std::vector<int32> Order;
-    int32 ExpandedCount = 0;
+    /// For each entry of Order, the entry whose links discovered it (-1 for Start).
+    std::vector<int32> DiscoveredBy;
+    size_t ExpandedCount = 0;
     uint32 SearchStamp = 0;
 
     /// The waypoints' fields as they were before Publish wrote them, to put back on a mismatch.
