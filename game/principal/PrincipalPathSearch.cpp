@@ -26,6 +26,7 @@
 
 #include "engine/core/BitCast.h"
 #include "engine/core/PlatformMisc.h"
+#include "engine/world/SceneComponent.h"
 
 namespace
 {
@@ -282,11 +283,7 @@ void FPathSearchGraph::ReadAheadOf(size_t Position) const
         FPlatformMisc::Prefetch(&Later->RootComponent);
         FPlatformMisc::Prefetch(&Later->NearbyNodes);
         FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
-        if (const USceneComponent* Root = Places[Ahead].RootComponent)
-        {
-            FPlatformMisc::Prefetch(&Root->RelativeLocation);
-            FPlatformMisc::Prefetch(&Root->RelativeLocation, 48);
-        }
+        USceneComponent::PrefetchLocation(Places[Ahead].RootComponent);
     }
     if (Position + LinksReadAhead < Count)
     {
