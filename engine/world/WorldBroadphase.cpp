@@ -190,9 +190,10 @@ void FWorldBroadphase::UpdateBody(int32 Index)
 void FWorldBroadphase::RefreshAll()
 {
     // By index: a body's own record of its index lies elsewhere in the component, a miss per body.
+    // A body with no shape is not read at all: its class gives it none (see above).
     for (int32 Index = 0; Index < static_cast<int32>(Bodies.size()); ++Index)
     {
-        if (Bodies[Index].Primitive)
+        if (Bodies[Index].Primitive && !Bodies[Index].Shape.IsNone())
         {
             UpdateBody(Index);
         }

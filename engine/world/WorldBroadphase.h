@@ -3,6 +3,7 @@
 #include "engine/core/Vector.h"
 #include "engine/world/CollisionShape.h"
 
+#include <cstddef>
 #include <vector>
 
 class AActor;
@@ -17,7 +18,9 @@ struct FCollisionProfile;
 /// changes, and RefreshAll once a frame to catch fields written directly. Bodies too large for a few
 /// cells, attached to a parent (which moves them without notice) or with bounds that are not finite
 /// are kept in a list that every query tests. Bodies without a shape are never candidates: their
-/// narrow phase cannot hit. Nothing allocates after a body is added, except the next Add.
+/// narrow phase cannot hit. Whether a body has a shape at all is its class's (a sphere's radius may
+/// be written directly, a mesh never gets a shape that way): RefreshAll passes over the bodies that
+/// had none when last updated. Nothing allocates after a body is added, except the next Add.
 class FWorldBroadphase
 {
 public:
@@ -132,28 +135,32 @@ private:
         bool operator==(const FCellRect&) const = default;
     };
 
-    struct FBody
+    /// What gathers read of a body comes first, in one cache line; what only its refresh reads, in
+    /// the next.
+    struct alignas(64) FBody
     {
         UPrimitiveComponent* Primitive = nullptr;
-        /// Order of Add; Gather sorts by it.
-        uint64 Sequence = 0;
-        EPlace Place = EPlace::Nowhere;
-        FCellRect Cells;
-        /// Index in AlwaysBodies while Place is Always.
-        int32 AlwaysIndex = -1;
         /// The body's bounds when it was last updated; only when bBounded (not for attached bodies,
         /// whose parents move them, nor for bounds that are not finite). [cm]
         FVector Min;
         FVector Max;
         bool bBounded = false;
+        /// The last query that collected the body, to collect it once.
+        uint32 Stamp = 0;
+        FCellRect Cells;
+        /// Order of Add; Gather sorts by it.
+        uint64 Sequence = 0;
+
+        EPlace Place = EPlace::Nowhere;
+        /// Index in AlwaysBodies while Place is Always.
+        int32 AlwaysIndex = -1;
         /// The collision profile when it was last updated: a sweep reads it too.
         const FCollisionProfile* Profile = nullptr;
         /// The shape and its centre when it was last updated (a sweep reads these, not the bounds).
         FCollisionShape Shape;
         FVector Center;
-        /// The last query that collected the body, to collect it once.
-        uint32 Stamp = 0;
     };
+    static_assert(offsetof(FBody, Sequence) + sizeof(uint64) <= 64, "a gather reads one line of a body");
 
     /// One body in one cell's bucket, in a singly linked list.
     struct FNode
