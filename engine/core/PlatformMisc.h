@@ -30,6 +30,24 @@ struct FPlatformMisc
 #endif
     }
 
+    /// Asks for the cache line holding Ptr, to be written soon: the line comes as this core's alone,
+    /// with no second request to take it from the cores that read it last. Never faults; changes
+    /// nothing but timing (a plain prefetch, or nothing, where there is no such hint).
+    static void PrefetchForWrite(void* Ptr)
+    {
+        const uintptr_t Address = reinterpret_cast<uintptr_t>(Ptr);
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        // Processors without the instruction take it as a no-op hint.
+        __asm__ volatile("prefetchw (%0)" : : "r"(Address));
+#elif defined(__GNUC__) && defined(__aarch64__)
+        __asm__ volatile("prfm pstl1keep, [%0]" : : "r"(Address));
+#elif defined(__GNUC__)
+        __builtin_prefetch(reinterpret_cast<const void*>(Address), 1);
+#else
+        (void)Address;
+#endif
+    }
+
     /// Prefetch for every cache line of the NumBytes from Ptr on.
     static void PrefetchBlock(const void* Ptr, int32 NumBytes)
     {

@@ -1,5 +1,6 @@
 #include "sim/play/TraceWriter.h"
 
+#include "engine/core/PlatformMisc.h"
 #include "engine/runtime/Engine.h"
 #include "sim/io/ReadFile.h"
 
@@ -12,6 +13,11 @@ namespace
 /// Bytes of records gathered before they are handed over to be written: few hand-overs, bounded memory,
 /// and little left for the end of play to wait for.
 constexpr size_t HandOverSize = 1 << 18;
+
+/// Bytes past the last record whose cache line is asked for, to be written: the records' buffer was
+/// last read by the thread that makes the lines, and taking each line back from it as the next record
+/// reached it was most of the time of recording.
+constexpr size_t RecordsWriteAhead = 512;
 } // namespace
 
 FTraceWriter::~FTraceWriter() = default;
@@ -99,6 +105,10 @@ void FTraceWriter::Recorded()
     if (Records.size() >= HandOverSize && Worker)
     {
         Worker->HandOver(Records);
+    }
+    if (Records.size() + RecordsWriteAhead < Records.capacity())
+    {
+        FPlatformMisc::PrefetchForWrite(Records.data() + Records.size() + RecordsWriteAhead);
     }
 }
 
