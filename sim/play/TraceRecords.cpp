@@ -5,6 +5,7 @@
 #include "engine/core/BitCast.h"
 #include "engine/runtime/Engine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -88,6 +89,23 @@ void AppendRecord(std::string& Records, ERecord Kind, const T& Header)
     Records.append(reinterpret_cast<const char*>(&Header), sizeof(Header));
 }
 
+/// Room for Size more bytes at the end of Records, zeroed: what a header leaves as padding stays so.
+char* AppendRoom(std::string& Records, size_t Size)
+{
+    const size_t Start = Records.size();
+    Records.append(Size, '\0');
+    return Records.data() + Start;
+}
+
+/// Writes one field of a header in room made for it: each field goes straight to its place. A header
+/// made first on the stack, field by field, and then copied as a whole, has the copy wait for every
+/// part of it to be stored (the most frequent records are made a million times a play).
+template <class T>
+void PutField(char* Header, size_t Offset, const T& Value)
+{
+    std::memcpy(Header + Offset, &Value, sizeof(Value));
+}
+
 /// Records are packed: headers are copied out, never read in place.
 template <class T>
 T ReadHeader(const char*& Cursor)
@@ -150,14 +168,14 @@ void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const
             Style < Styles.size())
         {
             // The text is made where the line is.
-            FFixedMessageRecord Header{Unformatted->Format,
-                                       {},
-                                       static_cast<uint8>(Unformatted->Count),
-                                       static_cast<uint8>(Style),
-                                       static_cast<uint8>(Actor.size())};
-            std::memcpy(Header.Numbers, Unformatted->Numbers, sizeof(Header.Numbers));
-            AppendRecord(Records, ERecord::FixedMessage, Header);
-            Records.append(Actor);
+            char* const Header = AppendRoom(Records, 1 + sizeof(FFixedMessageRecord) + Actor.size()) + 1;
+            Header[-1] = static_cast<char>(ERecord::FixedMessage);
+            PutField(Header, offsetof(FFixedMessageRecord, Format), Unformatted->Format);
+            PutField(Header, offsetof(FFixedMessageRecord, Numbers), Unformatted->Numbers);
+            PutField(Header, offsetof(FFixedMessageRecord, Count), static_cast<uint8>(Unformatted->Count));
+            PutField(Header, offsetof(FFixedMessageRecord, Style), static_cast<uint8>(Style));
+            PutField(Header, offsetof(FFixedMessageRecord, ActorSize), static_cast<uint8>(Actor.size()));
+            std::memcpy(Header + sizeof(FFixedMessageRecord), Actor.data(), Actor.size());
             return;
         }
         Formatted.clear();
@@ -168,11 +186,15 @@ void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const
             bShortActor && Text.size() <= UINT16_MAX ? FindStyle(Records, Message) : Styles.size();
         Style < Styles.size())
     {
-        AppendRecord(Records, ERecord::ShortMessage,
-                     FShortMessageRecord{static_cast<uint8>(Style), static_cast<uint8>(Actor.size()),
-                                         static_cast<uint16>(Text.size())});
-        Records.append(Actor);
-        Records.append(Text);
+        char* const Header =
+            AppendRoom(Records, 1 + sizeof(FShortMessageRecord) + Actor.size() + Text.size()) + 1;
+        Header[-1] = static_cast<char>(ERecord::ShortMessage);
+        PutField(Header, offsetof(FShortMessageRecord, Style), static_cast<uint8>(Style));
+        PutField(Header, offsetof(FShortMessageRecord, ActorSize), static_cast<uint8>(Actor.size()));
+        PutField(Header, offsetof(FShortMessageRecord, TextSize), static_cast<uint16>(Text.size()));
+        char* const Parts = Header + sizeof(FShortMessageRecord);
+        std::memcpy(Parts, Actor.data(), Actor.size());
+        std::memcpy(Parts + Actor.size(), Text.data(), Text.size());
         return;
     }
     const FMessageRecord Header{Slot,
