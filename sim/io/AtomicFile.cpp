@@ -395,8 +395,12 @@ void FAtomicFileWriter::StartWriteBack()
 #endif
 }
 
-bool FAtomicFileWriter::Commit(std::string& OutError)
+bool FAtomicFileWriter::Commit(std::string& OutError, int* OutReplacedFile)
 {
+    if (OutReplacedFile)
+    {
+        *OutReplacedFile = -1;
+    }
     if (!IsOpen())
     {
         OutError = "cannot commit: no file is open for writing";
@@ -428,9 +432,22 @@ bool FAtomicFileWriter::Commit(std::string& OutError)
     {
         return FailCommit(Reason("cannot write", TargetPath, errno), OutError);
     }
+    // Never waits (a FIFO put there meanwhile) and never follows a link put there: the rename
+    // replaces the link itself.
+    const int Replaced =
+        OutReplacedFile ? open(ReplacedPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW) : -1;
     if (rename(TemporaryPath.c_str(), ReplacedPath.c_str()) != 0)
     {
-        return FailCommit(Reason("cannot replace", TargetPath, errno), OutError);
+        const int Error = errno;
+        if (Replaced >= 0)
+        {
+            close(Replaced);
+        }
+        return FailCommit(Reason("cannot replace", TargetPath, Error), OutError);
+    }
+    if (OutReplacedFile)
+    {
+        *OutReplacedFile = Replaced;
     }
     // Renamed: nothing is left for a signal to remove.
     ReleaseCleanupSlot(CleanupSlot);

@@ -48,7 +48,11 @@ public:
     /// Flushes, syncs and renames the temporary file over the target. On failure the temporary file
     /// is removed, the target is left as it was and OutError says why. Either way the writer is
     /// closed afterwards.
-    bool Commit(std::string& OutError);
+    /// With OutReplacedFile, the file the rename replaced stays open and its descriptor goes there
+    /// (-1 where there was none, or it could not be opened): the system frees a replaced file's
+    /// blocks when its last descriptor closes, which for a long file takes milliseconds, and the
+    /// caller closes it where that costs it nothing.
+    bool Commit(std::string& OutError, int* OutReplacedFile = nullptr);
 
     /// Removes the temporary file and closes the writer without touching the target.
     void Discard();

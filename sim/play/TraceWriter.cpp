@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <ostream>
+#include <unistd.h>
 
 namespace
 {
@@ -38,9 +39,19 @@ bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
         FileWorker = std::make_unique<FBufferWorker>(
             [this](std::string& Batch)
             {
-                File.Write(Batch);
-                // The disk takes the trace as the play goes on, not all at the end.
-                File.StartWriteBack();
+                if (!Batch.empty())
+                {
+                    File.Write(Batch);
+                    // The disk takes the trace as the play goes on, not all at the end.
+                    File.StartWriteBack();
+                }
+                if (ReplacedFile >= 0)
+                {
+                    // Freeing the blocks of the trace this one replaced takes milliseconds: here, not in
+                    // the play.
+                    close(ReplacedFile);
+                    ReplacedFile = -1;
+                }
             });
         Worker = std::make_unique<FBufferWorker>(
             [this](std::string& Batch)
@@ -259,5 +270,16 @@ bool FTraceWriter::Commit(std::string& OutError)
         return true;
     }
     DrainToFile();
-    return File.Commit(OutError);
+    if (!FileWorker)
+    {
+        return File.Commit(OutError);
+    }
+    // Both workers are idle: the writing thread reads ReplacedFile only once handed the empty batch.
+    const bool bCommitted = File.Commit(OutError, &ReplacedFile);
+    if (ReplacedFile >= 0)
+    {
+        std::string Nothing;
+        FileWorker->HandOver(Nothing);
+    }
+    return bCommitted;
 }

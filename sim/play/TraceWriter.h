@@ -96,6 +96,8 @@ private:
     float FrameStartSeconds = 0.0f;
     std::string PropertyActor;
     std::string RefusedEvent;
+    /// The file the last commit replaced, for the writing thread to close (-1: none).
+    int ReplacedFile = -1;
     /// Writes the lines into the file. Last, with the worker that makes them, so that both end before
     /// what they use.
     std::unique_ptr<FBufferWorker> FileWorker;

@@ -248,6 +248,65 @@ TEST_F(AtomicFileTest, FailedRenameRemovesTheTemporaryFile)
     EXPECT_EQ(Listing(Late), std::vector<std::string>{"inside"});
 }
 
+// A caller may keep the file a commit replaced open, to close it where freeing its blocks costs it
+// nothing: the descriptor reads the old contents while the target holds the new; there is none where
+// nothing was replaced, and none is left open when the rename fails.
+TEST_F(AtomicFileTest, CommitHandsOverTheReplacedFileWhenAsked)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* Path;
+        /// A directory appears at the target after Open: the rename fails.
+        bool bDirectoryAppears;
+        bool bCommitted;
+        /// What the replaced file's descriptor reads; nullptr: no descriptor.
+        const char* ReplacedReads;
+    };
+    const FCase Cases[] = {
+        {"ReplacesAFile", "target.txt", false, true, "old contents\n"},
+        {"CreatesTheFile", "fresh.json", false, true, nullptr},
+        {"RenameFails", "late", true, false, nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Path = (Directory / Case.Path).string();
+        FAtomicFileWriter Writer;
+        std::string Error;
+        ASSERT_TRUE(Writer.Open(Path, Error)) << Case.Name << ": " << Error;
+        ASSERT_TRUE(Writer.Write("new contents"));
+        if (Case.bDirectoryAppears)
+        {
+            ASSERT_TRUE(fs::create_directory(Path));
+        }
+        int Replaced = -2;
+        EXPECT_EQ(Writer.Commit(Error, &Replaced), Case.bCommitted) << Case.Name << ": " << Error;
+        if (!Case.ReplacedReads)
+        {
+            EXPECT_EQ(Replaced, -1) << Case.Name;
+        }
+        else
+        {
+            ASSERT_GE(Replaced, 0) << Case.Name;
+            char Old[64] = {};
+            const ssize_t Read = pread(Replaced, Old, sizeof(Old), 0);
+            EXPECT_EQ(std::string(Old, Read > 0 ? static_cast<size_t>(Read) : 0), Case.ReplacedReads)
+                << Case.Name;
+            EXPECT_EQ(close(Replaced), 0) << Case.Name;
+        }
+        if (Case.bCommitted)
+        {
+            EXPECT_EQ(Contents(Path), "new contents") << Case.Name;
+        }
+        if (Path != Target)
+        {
+            fs::remove_all(Path);
+        }
+        EXPECT_EQ(Listing(Directory), std::vector<std::string>{"target.txt"}) << Case.Name << ": a file left";
+        std::ofstream(Target, std::ios::binary) << OldContents;
+    }
+}
+
 /// Bytes that tell their place in the file: a piece written twice, dropped or moved shows.
 std::string NumberedBytes(size_t Start, size_t Count)
 {
