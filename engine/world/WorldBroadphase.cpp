@@ -477,15 +477,15 @@ FWorldBroadphase::FKeptGather& FWorldBroadphase::KeptFor(const UPrimitiveCompone
     return Index >= 0 ? KeptByBody[Index] : SharedKept;
 }
 
-bool FWorldBroadphase::AreMembersUnchanged(const FKeptGather& Kept) const
+bool FWorldBroadphase::IsUnchanged(const FKeptGather& Kept, uint64 FBucketVersions::*Version) const
 {
-    if (Kept.Epoch != Epoch || Kept.AlwaysMembers != AlwaysMembers)
+    if (Kept.Epoch != Epoch || Kept.AlwaysVersions.*Version != AlwaysVersions.*Version)
     {
         return false;
     }
     for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
     {
-        if (BucketVersions[Kept.CellBuckets[Cell]].Members != Kept.CellVersions[Cell].Members)
+        if (BucketVersions[Kept.CellBuckets[Cell]].*Version != Kept.CellVersions[Cell].*Version)
         {
             return false;
         }
@@ -493,38 +493,13 @@ bool FWorldBroadphase::AreMembersUnchanged(const FKeptGather& Kept) const
     return true;
 }
 
-bool FWorldBroadphase::IsContentUnchanged(const FKeptGather& Kept) const
-{
-    if (Kept.Epoch != Epoch || Kept.AlwaysContent != AlwaysContent)
-    {
-        return false;
-    }
-    for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
-    {
-        if (BucketVersions[Kept.CellBuckets[Cell]].Content != Kept.CellVersions[Cell].Content)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-void FWorldBroadphase::SnapshotMembers(FKeptGather& Kept) const
+void FWorldBroadphase::Snapshot(FKeptGather& Kept, uint64 FBucketVersions::*Version) const
 {
     Kept.Epoch = Epoch;
-    Kept.AlwaysMembers = AlwaysMembers;
+    Kept.AlwaysVersions.*Version = AlwaysVersions.*Version;
     for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
     {
-        Kept.CellVersions[Cell].Members = BucketVersions[Kept.CellBuckets[Cell]].Members;
-    }
-}
-
-void FWorldBroadphase::SnapshotContent(FKeptGather& Kept) const
-{
-    Kept.AlwaysContent = AlwaysContent;
-    for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
-    {
-        Kept.CellVersions[Cell].Content = BucketVersions[Kept.CellBuckets[Cell]].Content;
+        Kept.CellVersions[Cell].*Version = BucketVersions[Kept.CellBuckets[Cell]].*Version;
     }
 }
 

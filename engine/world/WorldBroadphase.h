@@ -198,7 +198,8 @@ private:
         static constexpr int32 MaxCells = 4;
         /// 0 for none.
         uint64 Epoch = 0;
-        uint64 AlwaysMembers = 0;
+        /// The always-tested list's versions it saw.
+        FBucketVersions AlwaysVersions;
         const AActor* Owner = nullptr;
         /// The block's area in the XY plane: a query holds when its box lies in [Min, Max). [cm]
         float MinX = 0.0f;
@@ -209,7 +210,6 @@ private:
         int32 NumCells = 0;
         uint32 CellBuckets[MaxCells];
         FBucketVersions CellVersions[MaxCells];
-        uint64 AlwaysContent = 0;
         /// Names this gather's bodies as they were (see KeptStamp).
         uint64 Generation = 0;
         /// Whether every body held is bounded, its place followed.
@@ -239,19 +239,29 @@ private:
         BucketVersions[BucketIndex].Members = BucketVersions[BucketIndex].Content = ++Clock;
     }
     /// A body of the always-tested list added, removed or changed.
-    void ChangeAlways() { AlwaysMembers = AlwaysContent = ++Clock; }
+    void ChangeAlways() { AlwaysVersions.Members = AlwaysVersions.Content = ++Clock; }
     /// The kept gather that QueryBody's queries use.
     FKeptGather& KeptFor(const UPrimitiveComponent* QueryBody);
+    /// Whether the Version of each bucket Kept covers, and of the always-tested list, is the one it took.
+    bool IsUnchanged(const FKeptGather& Kept, uint64 FBucketVersions::*Version) const;
     /// Whether no body was added to or removed from what Kept covers since it was taken.
-    bool AreMembersUnchanged(const FKeptGather& Kept) const;
+    bool AreMembersUnchanged(const FKeptGather& Kept) const
+    {
+        return IsUnchanged(Kept, &FBucketVersions::Members);
+    }
     /// Whether nothing at all changed in what Kept covers since its content was last taken.
-    bool IsContentUnchanged(const FKeptGather& Kept) const;
+    bool IsContentUnchanged(const FKeptGather& Kept) const
+    {
+        return IsUnchanged(Kept, &FBucketVersions::Content);
+    }
     /// Whether Kept answers a query of [Min, Max] skipping QueryOwner's bodies: the box lies in its
     /// block and its members are unchanged.
     bool Holds(const FKeptGather& Kept, const FVector& Min, const FVector& Max,
                const AActor* QueryOwner) const;
-    void SnapshotMembers(FKeptGather& Kept) const;
-    void SnapshotContent(FKeptGather& Kept) const;
+    /// Takes the Version that Kept's buckets and the always-tested list have now.
+    void Snapshot(FKeptGather& Kept, uint64 FBucketVersions::*Version) const;
+    void SnapshotMembers(FKeptGather& Kept) const { Snapshot(Kept, &FBucketVersions::Members); }
+    void SnapshotContent(FKeptGather& Kept) const { Snapshot(Kept, &FBucketVersions::Content); }
     enum class EBlockGather : uint8
     {
         /// Nothing collected: the box is too large or not hashable.
@@ -283,8 +293,7 @@ private:
 
     /// The versions of each bucket, parallel to BucketHeads, and of the always-tested list.
     std::vector<FBucketVersions> BucketVersions;
-    uint64 AlwaysMembers = 1;
-    uint64 AlwaysContent = 1;
+    FBucketVersions AlwaysVersions{1, 1};
     /// Bumped when every kept gather must go (the buckets are rebuilt, everything is forgotten).
     uint64 Epoch = 1;
     /// Where versions come from: each bump takes a value never seen before.

@@ -24,7 +24,6 @@
 #include "game/principal/PathWaypoint.h"
 #include "game/principal/PrincipalCharacter.h"
 
-#include "engine/core/BitCast.h"
 #include "engine/core/PlatformMisc.h"
 #include "engine/world/SceneComponent.h"
 
@@ -43,12 +42,6 @@ constexpr size_t LinksReadAhead = 512;
 /// How many entries the checks read as one run before writing any of them, where the links that led to
 /// all of them are checked already: their memory is asked for together, not one waypoint at a time.
 constexpr size_t CheckRun = 16;
-
-bool SameBits(const FVector& A, const FVector& B)
-{
-    return BitCast<uint32>(A.X) == BitCast<uint32>(B.X) && BitCast<uint32>(A.Y) == BitCast<uint32>(B.Y) &&
-           BitCast<uint32>(A.Z) == BitCast<uint32>(B.Z);
-}
 } // namespace
 
 void APrincipalCharacter::AStar()
@@ -246,7 +239,8 @@ inline bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index
 {
     const auto At = static_cast<size_t>(Index);
     // The waypoint's own word that it is this entry: no other entry can then stand for it too.
-    if (Waypoint->SearchGraphIndex != Index || !SameBits(Waypoint->GetActorLocation(), Places[At].Location))
+    if (Waypoint->SearchGraphIndex != Index ||
+        !Waypoint->GetActorLocation().BitwiseEquals(Places[At].Location))
     {
         return false;
     }
