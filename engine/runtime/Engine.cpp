@@ -11,13 +11,21 @@ void UEngine::StaticBindReflection(TClassBinder<ThisClass>&) {}
 void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                       const FString& DebugMessage)
 {
-    if (TimeToDisplay == 0.0f && !bFrameMessagesWanted)
+    if (TimeToDisplay == 0.0f)
     {
-        return;
+        if (FrameRecorder)
+        {
+            FrameRecorder->RecordFrameMessage(Key, DisplayColor, DebugMessage);
+            return;
+        }
+        if (!bFrameMessagesWanted)
+        {
+            return;
+        }
     }
     if (MessageSink && !bInSink)
     {
-        HandToSink(Key, TimeToDisplay, DisplayColor, &DebugMessage, nullptr);
+        HandToSink(Key, TimeToDisplay, DisplayColor, DebugMessage);
         return;
     }
     const FOnScreenMessage Message{Key, TimeToDisplay, DisplayColor, DebugMessage, GetGameTime()};
@@ -43,58 +51,47 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
 void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                       const FFixedFormat& Text)
 {
-    if (TimeToDisplay == 0.0f && bUnformattedWanted && MessageSink && !bInSink)
+    if (TimeToDisplay == 0.0f)
     {
-        HandToSink(Key, TimeToDisplay, DisplayColor, nullptr, &Text);
-        return;
-    }
-    if (TimeToDisplay == 0.0f && !bFrameMessagesWanted)
-    {
-        return;
+        if (FrameRecorder)
+        {
+            FrameRecorder->RecordFrameMessage(Key, DisplayColor, Text);
+            return;
+        }
+        if (!bFrameMessagesWanted)
+        {
+            return;
+        }
     }
     AddOnScreenDebugMessage(Key, TimeToDisplay, DisplayColor, Text.ToString());
 }
 
-void UEngine::HandToSink(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString* Text,
-                         const FFixedFormat* Unformatted)
+void UEngine::HandToSink(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& Text)
 {
     // The sink sees the message in storage kept from the last one: no allocation once it has held
     // the longest text. A sink that posts a message of its own gets a fresh one.
     SinkMessage.Key = Key;
     SinkMessage.TimeToDisplay = TimeToDisplay;
     SinkMessage.DisplayColor = DisplayColor;
-    if (Text)
-    {
-        SinkMessage.Text = *Text;
-    }
-    else
-    {
-        SinkMessage.Text.Reset();
-    }
+    SinkMessage.Text = Text;
     SinkMessage.GameTime = GetGameTime();
-    SinkMessage.Unformatted = Unformatted;
     bInSink = true;
     const struct FLeaveSink
     {
         bool& bIn;
-        const FFixedFormat*& Unformatted;
-        ~FLeaveSink()
-        {
-            bIn = false;
-            Unformatted = nullptr;
-        }
-    } Leave{bInSink, SinkMessage.Unformatted};
+        ~FLeaveSink() { bIn = false; }
+    } Leave{bInSink};
     MessageSink(SinkMessage);
 }
 
 FOnScreenMessageSink UEngine::SetMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages,
-                                             bool bTakesUnformatted)
+                                             IFrameMessageRecorder* InFrameRecorder)
 {
     FOnScreenMessageSink Old = std::move(MessageSink);
     MessageSink = std::move(Sink);
+    FrameRecorder = InFrameRecorder;
     // Kept messages are kept whatever their time.
-    bFrameMessagesWanted = !MessageSink || bTakesFrameMessages;
-    bUnformattedWanted = MessageSink && bTakesFrameMessages && bTakesUnformatted;
+    bFrameMessagesWanted = !MessageSink || bTakesFrameMessages || FrameRecorder;
     return Old;
 }
 
@@ -112,14 +109,14 @@ float UEngine::GetGameTime() const
 }
 
 FScopedOnScreenMessageSink::FScopedOnScreenMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages,
-                                                       bool bTakesUnformatted)
+                                                       IFrameMessageRecorder* FrameRecorder)
     : Engine(GEngine)
 {
     if (Engine)
     {
         bPreviousTakesFrameMessages = Engine->WantsFrameMessages();
-        bPreviousTakesUnformatted = Engine->WantsUnformattedFrameMessages();
-        Previous = Engine->SetMessageSink(std::move(Sink), bTakesFrameMessages, bTakesUnformatted);
+        PreviousFrameRecorder = Engine->GetFrameMessageRecorder();
+        Previous = Engine->SetMessageSink(std::move(Sink), bTakesFrameMessages, FrameRecorder);
     }
 }
 
@@ -127,6 +124,6 @@ FScopedOnScreenMessageSink::~FScopedOnScreenMessageSink()
 {
     if (Engine && Engine == GEngine)
     {
-        Engine->SetMessageSink(std::move(Previous), bPreviousTakesFrameMessages, bPreviousTakesUnformatted);
+        Engine->SetMessageSink(std::move(Previous), bPreviousTakesFrameMessages, PreviousFrameRecorder);
     }
 }

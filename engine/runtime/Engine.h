@@ -18,13 +18,24 @@ struct FOnScreenMessage
     FString Text;
     /// Game seconds when it was asked for (the playing world's time, 0 before play).
     float GameTime = 0.0f;
-    /// A frame message's text not yet made, for a sink that takes them so (Text is empty then); valid
-    /// while the sink runs. nullptr when Text holds the text.
-    const FFixedFormat* Unformatted = nullptr;
 };
 
 /// Takes each on-screen message as it arrives.
 using FOnScreenMessageSink = std::function<void(const FOnScreenMessage& Message)>;
+
+/// Takes the frame messages (shown for 0 seconds) straight from the engine, in place of the sink: a
+/// play's trace records a few a frame for every principal, and one call is all each costs it. A
+/// message of a format and numbers comes as they are, its text made where it is read.
+class IFrameMessageRecorder
+{
+public:
+    virtual void RecordFrameMessage(int32 Key, FColor DisplayColor, const FString& Text) = 0;
+    /// Text is valid for the call only.
+    virtual void RecordFrameMessage(int32 Key, FColor DisplayColor, const FFixedFormat& Text) = 0;
+
+protected:
+    ~IFrameMessageRecorder() = default;
+};
 
 /// The engine object. Keeps every on-screen message for whoever shows them, or hands each to a sink as
 /// it comes; the headless player prints them, tests read them.
@@ -35,8 +46,8 @@ class UEngine : public UObject
 
     void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                  const FString& DebugMessage);
-    /// The message whose text Text makes: a sink that takes frame messages unformatted gets a frame
-    /// message's format and numbers as they are, everyone else the text.
+    /// The message whose text Text makes: a frame recorder gets a frame message's format and numbers
+    /// as they are, everyone else the text.
     void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
                                  const FFixedFormat& Text);
 
@@ -47,17 +58,16 @@ class UEngine : public UObject
 
     /// Hands every message to Sink from now on (an empty sink: keep them again) and returns the sink it
     /// replaces. A sink that does not take frame messages (shown for 0 seconds, redrawn every frame)
-    /// never sees them; one that takes them unformatted gets those the game made of a format and
-    /// numbers as they are (FOnScreenMessage::Unformatted). Set it through FScopedOnScreenMessageSink,
-    /// which puts the previous one back.
+    /// never sees them; with a FrameRecorder, the frame messages go to it instead (it must outlive its
+    /// time here). Set it through FScopedOnScreenMessageSink, which puts the previous one back.
     FOnScreenMessageSink SetMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages = true,
-                                        bool bTakesUnformatted = false);
+                                        IFrameMessageRecorder* FrameRecorder = nullptr);
 
     /// Whether a message shown for 0 seconds reaches anyone. Without a sink the engine keeps every
     /// message; a sink says whether it takes them. Callers that format such a message every frame ask
     /// first, so that nothing is formatted for nobody.
     bool WantsFrameMessages() const { return bFrameMessagesWanted; }
-    bool WantsUnformattedFrameMessages() const { return bUnformattedWanted; }
+    IFrameMessageRecorder* GetFrameMessageRecorder() const { return FrameRecorder; }
 
     /// The world whose clock stamps the messages: the one that began play last, while it lives.
     const UWorld* GetPlayWorld() const { return PlayWorld; }
@@ -68,17 +78,16 @@ class UEngine : public UObject
     float GetGameTime() const;
 
 private:
-    /// Hands the message, its text or its unformatted text, to the sink in the storage kept for it.
-    void HandToSink(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString* Text,
-                    const FFixedFormat* Unformatted);
+    /// Hands the message to the sink in the storage kept for it.
+    void HandToSink(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& Text);
 
     std::vector<FOnScreenMessage> Messages;
     FOnScreenMessageSink MessageSink;
     /// The message being handed to the sink, kept for the next.
     FOnScreenMessage SinkMessage;
     bool bInSink = false;
+    IFrameMessageRecorder* FrameRecorder = nullptr;
     bool bFrameMessagesWanted = true;
-    bool bUnformattedWanted = false;
     const UWorld* PlayWorld = nullptr;
 };
 
@@ -91,7 +100,7 @@ class FScopedOnScreenMessageSink
 {
 public:
     explicit FScopedOnScreenMessageSink(FOnScreenMessageSink Sink, bool bTakesFrameMessages = true,
-                                        bool bTakesUnformatted = false);
+                                        IFrameMessageRecorder* FrameRecorder = nullptr);
     ~FScopedOnScreenMessageSink();
     FScopedOnScreenMessageSink(const FScopedOnScreenMessageSink&) = delete;
     FScopedOnScreenMessageSink& operator=(const FScopedOnScreenMessageSink&) = delete;
@@ -101,5 +110,5 @@ private:
     UEngine* Engine;
     FOnScreenMessageSink Previous;
     bool bPreviousTakesFrameMessages = true;
-    bool bPreviousTakesUnformatted = false;
+    IFrameMessageRecorder* PreviousFrameRecorder = nullptr;
 };

@@ -274,15 +274,31 @@ void FPlayObserver::OnMessage(const FOnScreenMessage& Message, const AActor* Pos
     if (!bLevelBound)
     {
         HeldMessages.push_back({Poster, Message});
-        if (Message.Unformatted)
-        {
-            // Held past the sink's call: kept as its text.
-            HeldMessages.back().Message.Text = Message.Unformatted->ToString();
-            HeldMessages.back().Message.Unformatted = nullptr;
-        }
         return;
     }
     WriteMessage(Poster, Message);
+}
+
+void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FString& Text)
+{
+    const AActor* Poster = World ? World->GetCurrentActor() : nullptr;
+    if (!Trace || !bLevelBound || Messages != EMessageFilter::All)
+    {
+        OnMessage({Key, 0.0f, DisplayColor, Text, World ? World->GetTimeSeconds() : 0.0f}, Poster);
+        return;
+    }
+    Trace->FrameMessage(PosterName(Poster), Key, DisplayColor, Text);
+}
+
+void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FFixedFormat& Text)
+{
+    const AActor* Poster = World ? World->GetCurrentActor() : nullptr;
+    if (!Trace || !bLevelBound || Messages != EMessageFilter::All)
+    {
+        OnMessage({Key, 0.0f, DisplayColor, Text.ToString(), World ? World->GetTimeSeconds() : 0.0f}, Poster);
+        return;
+    }
+    Trace->FrameMessage(PosterName(Poster), Key, DisplayColor, Text);
 }
 
 bool FPlayObserver::IsNewText(const AActor* Poster, const FString& Text)

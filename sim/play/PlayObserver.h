@@ -22,7 +22,7 @@
 class FTraceWriter;
 struct FSpawnedLevel;
 
-class FPlayObserver : public UWorld::FListener
+class FPlayObserver : public UWorld::FListener, public IFrameMessageRecorder
 {
 public:
     /// Trace may be nullptr (no --trace). Samples are taken every SampleEveryFrames frames. [>= 1]
@@ -37,6 +37,12 @@ public:
     /// An on-screen message posted while Poster's code ran (nullptr: outside any actor's). Messages of
     /// begin-play are held until BindLevel has named the actors.
     void OnMessage(const struct FOnScreenMessage& Message, const AActor* Poster);
+    /// The world whose actor's code posts the frame messages recorded (see IFrameMessageRecorder).
+    void SetWorld(const UWorld* InWorld) { World = InWorld; }
+    /// A frame message, straight from the engine: to the trace, under the name of World's actor whose
+    /// code runs.
+    void RecordFrameMessage(int32 Key, FColor DisplayColor, const FString& Text) override;
+    void RecordFrameMessage(int32 Key, FColor DisplayColor, const FFixedFormat& Text) override;
 
     void OnActorSpawned(AActor& Actor) override;
     void OnActorDestroyed(AActor& Actor, EDestroyCause Cause) override;
@@ -102,6 +108,7 @@ private:
     static bool IsTraced(const AActor& Actor);
 
     FTraceWriter* Trace;
+    const UWorld* World = nullptr;
     EMessageFilter Messages;
     std::map<const AActor*, FPosted> Posted;
     std::vector<FHeldMessage> HeldMessages;

@@ -160,6 +160,7 @@ int FPlaySession::Prepare(FLevelReadResult Read)
     UWorld* World = NewObject<UWorld>();
     World->SetFixedDeltaSeconds(Step);
     World->AddListener(Observer.get());
+    Observer->SetWorld(World);
     Spawned.World = World;
     FDiagnosticSink SpawnErrors(Level.File);
     // CheckBeforePlay validated the level.
@@ -308,13 +309,13 @@ void FPlaySession::OpenMessageSink()
 {
     const bool bTraced = Trace && Options.TraceMessages != EMessageFilter::None;
     const bool bTakesFrameMessages = !Options.bQuiet || bTraced || MessageListener;
-    // Where the trace alone reads the frame messages, and takes every one, their texts are made on its
-    // writing thread.
-    const bool bTakesUnformatted =
+    // Where the trace alone reads the frame messages, and takes every one, the engine hands them to the
+    // observer straight, and their texts are made on the trace's writing thread.
+    const bool bRecordsFrameMessages =
         bTraced && Options.TraceMessages == EMessageFilter::All && Options.bQuiet && !MessageListener;
     MessageSink.reset();
     MessageSink.emplace([this](const FOnScreenMessage& Message) { OnMessage(Message); }, bTakesFrameMessages,
-                        bTakesUnformatted);
+                        bRecordsFrameMessages ? Observer.get() : nullptr);
 }
 
 void FPlaySession::SetMessageListener(std::function<void(const FOnScreenMessage&)> Listener)

@@ -133,9 +133,9 @@ void FTraceRecorder::Line(std::string& Records, std::string_view Line)
     Records.append(Line);
 }
 
-size_t FTraceRecorder::FindStyle(std::string& Records, const FOnScreenMessage& Message)
+size_t FTraceRecorder::FindStyle(std::string& Records, int32 Key, float Seconds, FColor Color)
 {
-    const FStyle Style{Message.Key, BitCast<uint32>(Message.TimeToDisplay), PackColor(Message.DisplayColor)};
+    const FStyle Style{Key, BitCast<uint32>(Seconds), PackColor(Color)};
     const auto IsStyle = [&Style](const FStyle& Other) {
         return Other.Key == Style.Key && Other.SecondsBits == Style.SecondsBits && Other.Color == Style.Color;
     };
@@ -151,7 +151,7 @@ size_t FTraceRecorder::FindStyle(std::string& Records, const FOnScreenMessage& M
     }
     if (Found == Styles.size() && Styles.size() < MaxStyles)
     {
-        AppendRecord(Records, ERecord::Style, FStyleRecord{Message.Key, Message.TimeToDisplay, Style.Color});
+        AppendRecord(Records, ERecord::Style, FStyleRecord{Key, Seconds, Style.Color});
         Styles.push_back(Style);
     }
     LastStyle = Found;
@@ -161,29 +161,43 @@ size_t FTraceRecorder::FindStyle(std::string& Records, const FOnScreenMessage& M
 void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message,
                              int64 Slot)
 {
-    const bool bShortActor = Slot < 0 && Actor.size() <= UINT8_MAX;
-    if (const FFixedFormat* Unformatted = Message.Unformatted)
+    TextMessage(Records, Actor, Message.Key, Message.TimeToDisplay, Message.DisplayColor, Message.Text.View(),
+                Slot);
+}
+
+void FTraceRecorder::FrameMessage(std::string& Records, std::string_view Actor, int32 Key, FColor Color,
+                                  std::string_view Text)
+{
+    TextMessage(Records, Actor, Key, 0.0f, Color, Text, -1);
+}
+
+void FTraceRecorder::FrameMessage(std::string& Records, std::string_view Actor, int32 Key, FColor Color,
+                                  const FFixedFormat& Text)
+{
+    if (const size_t Style = Actor.size() <= UINT8_MAX ? FindStyle(Records, Key, 0.0f, Color) : Styles.size();
+        Style < Styles.size())
     {
-        if (const size_t Style = bShortActor ? FindStyle(Records, Message) : Styles.size();
-            Style < Styles.size())
-        {
-            // The text is made where the line is.
-            char* const Header = AppendRoom(Records, 1 + sizeof(FFixedMessageRecord) + Actor.size()) + 1;
-            Header[-1] = static_cast<char>(ERecord::FixedMessage);
-            PutField(Header, offsetof(FFixedMessageRecord, Format), Unformatted->Format);
-            PutField(Header, offsetof(FFixedMessageRecord, Numbers), Unformatted->Numbers);
-            PutField(Header, offsetof(FFixedMessageRecord, Count), static_cast<uint8>(Unformatted->Count));
-            PutField(Header, offsetof(FFixedMessageRecord, Style), static_cast<uint8>(Style));
-            PutField(Header, offsetof(FFixedMessageRecord, ActorSize), static_cast<uint8>(Actor.size()));
-            std::memcpy(Header + sizeof(FFixedMessageRecord), Actor.data(), Actor.size());
-            return;
-        }
-        Formatted.clear();
-        Unformatted->AppendTo(Formatted);
+        // The text is made where the line is.
+        char* const Header = AppendRoom(Records, 1 + sizeof(FFixedMessageRecord) + Actor.size()) + 1;
+        Header[-1] = static_cast<char>(ERecord::FixedMessage);
+        PutField(Header, offsetof(FFixedMessageRecord, Format), Text.Format);
+        PutField(Header, offsetof(FFixedMessageRecord, Numbers), Text.Numbers);
+        PutField(Header, offsetof(FFixedMessageRecord, Count), static_cast<uint8>(Text.Count));
+        PutField(Header, offsetof(FFixedMessageRecord, Style), static_cast<uint8>(Style));
+        PutField(Header, offsetof(FFixedMessageRecord, ActorSize), static_cast<uint8>(Actor.size()));
+        std::memcpy(Header + sizeof(FFixedMessageRecord), Actor.data(), Actor.size());
+        return;
     }
-    const std::string_view Text = Message.Unformatted ? std::string_view(Formatted) : Message.Text.View();
-    if (const size_t Style =
-            bShortActor && Text.size() <= UINT16_MAX ? FindStyle(Records, Message) : Styles.size();
+    Formatted.clear();
+    Text.AppendTo(Formatted);
+    TextMessage(Records, Actor, Key, 0.0f, Color, Formatted, -1);
+}
+
+void FTraceRecorder::TextMessage(std::string& Records, std::string_view Actor, int32 Key, float Seconds,
+                                 FColor Color, std::string_view Text, int64 Slot)
+{
+    const bool bShort = Slot < 0 && Actor.size() <= UINT8_MAX && Text.size() <= UINT16_MAX;
+    if (const size_t Style = bShort ? FindStyle(Records, Key, Seconds, Color) : Styles.size();
         Style < Styles.size())
     {
         char* const Header =
@@ -197,13 +211,9 @@ void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const
         std::memcpy(Parts + Actor.size(), Text.data(), Text.size());
         return;
     }
-    const FMessageRecord Header{Slot,
-                                Message.Key,
-                                Message.TimeToDisplay,
-                                PackColor(Message.DisplayColor),
-                                static_cast<uint32>(Actor.size()),
-                                Text.size()};
-    AppendRecord(Records, ERecord::Message, Header);
+    const uint32 ActorSize = static_cast<uint32>(Actor.size());
+    AppendRecord(Records, ERecord::Message,
+                 FMessageRecord{Slot, Key, Seconds, PackColor(Color), ActorSize, Text.size()});
     Records.append(Actor);
     Records.append(Text);
 }

@@ -25,6 +25,12 @@ public:
     void Line(std::string& Records, std::string_view Line);
     /// A message event (see FTraceWriter::Message); its seconds are finite.
     void Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message, int64 Slot);
+    /// A frame message (shown for 0 seconds) without a slot, as a frame recorder takes it.
+    void FrameMessage(std::string& Records, std::string_view Actor, int32 Key, FColor Color,
+                      std::string_view Text);
+    /// A frame message of a format and numbers: its text is made where its line is.
+    void FrameMessage(std::string& Records, std::string_view Actor, int32 Key, FColor Color,
+                      const FFixedFormat& Text);
     /// A sample event (see FTraceWriter::Sample) whose numbers are all finite.
     void Sample(std::string& Records, std::string_view Actor, const FVector& Location,
                 const FVector& Velocity, float Yaw);
@@ -40,7 +46,9 @@ private:
     };
     /// The number of the message's style, given first when it is new; the number of styles when
     /// there is no room for another.
-    size_t FindStyle(std::string& Records, const FOnScreenMessage& Message);
+    size_t FindStyle(std::string& Records, int32 Key, float Seconds, FColor Color);
+    void TextMessage(std::string& Records, std::string_view Actor, int32 Key, float Seconds, FColor Color,
+                     std::string_view Text, int64 Slot);
 
     /// The styles given so far, by number. [at most 256]
     std::vector<FStyle> Styles;

@@ -174,6 +174,28 @@ void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Messa
     Recorded();
 }
 
+void FTraceWriter::FrameMessage(std::string_view Actor, int32 Key, FColor Color, const FString& Text)
+{
+    if (!FMath::IsFinite(FrameStartSeconds))
+    {
+        Message(Actor, {Key, 0.0f, Color, Text, 0.0f});
+        return;
+    }
+    Recorder.FrameMessage(Records, Actor, Key, Color, Text.View());
+    Recorded();
+}
+
+void FTraceWriter::FrameMessage(std::string_view Actor, int32 Key, FColor Color, const FFixedFormat& Text)
+{
+    if (!FMath::IsFinite(FrameStartSeconds))
+    {
+        Message(Actor, {Key, 0.0f, Color, Text.ToString(), 0.0f});
+        return;
+    }
+    Recorder.FrameMessage(Records, Actor, Key, Color, Text);
+    Recorded();
+}
+
 void FTraceWriter::Posted(std::string_view Actor, int64 Count)
 {
     BeginEvent("posted");

@@ -40,6 +40,10 @@ public:
     /// Slot: the message's place among those its actor posted this frame, written when >= 0 (the replay
     /// page's own trace, whose messages alike the frame before's are left out).
     void Message(std::string_view Actor, const FOnScreenMessage& Message, int64 Slot = -1);
+    /// A message shown for 0 seconds, without a slot, as the engine hands it to a frame recorder.
+    void FrameMessage(std::string_view Actor, int32 Key, FColor Color, const FString& Text);
+    /// The same of a format and numbers, whose text is made beside the play.
+    void FrameMessage(std::string_view Actor, int32 Key, FColor Color, const FFixedFormat& Text);
     /// How many messages the actor posted this frame, when that changed (the replay page's own trace:
     /// with the slots, it tells how long each message stayed on screen).
     void Posted(std::string_view Actor, int64 Count);

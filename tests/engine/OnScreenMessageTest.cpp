@@ -123,14 +123,33 @@ TEST_F(OnScreenMessageTest, FrameMessagesReachOnlyASinkThatTakesThem)
     }
 }
 
-TEST_F(OnScreenMessageTest, AMessageOfNumbersIsMadeIntoItsTextForAllButASinkThatTakesItUnformatted)
+/// Writes what a frame recorder is handed into Into: "text" or "unformatted" and the text.
+class FCollectingRecorder final : public IFrameMessageRecorder
+{
+public:
+    explicit FCollectingRecorder(std::vector<std::string>& InInto) : Into(InInto) {}
+    void RecordFrameMessage(int32 Key, FColor, const FString& Text) override
+    {
+        Into.push_back("recorded " + std::to_string(Key) + " " + Text.ToStd());
+    }
+    void RecordFrameMessage(int32 Key, FColor, const FFixedFormat& Text) override
+    {
+        Into.push_back("recorded unformatted " + std::to_string(Key) + " " + Text.ToString().ToStd());
+    }
+
+private:
+    std::vector<std::string>& Into;
+};
+
+TEST_F(OnScreenMessageTest, AFrameRecorderTakesTheFrameMessagesAsTheyArePostedAndTheSinkTheRest)
 {
     enum class ESink
     {
         None,
         TakesFrameMessages,
         LastingOnly,
-        TakesUnformatted,
+        WithRecorder,
+        LastingOnlyWithRecorder,
     };
     const struct
     {
@@ -138,44 +157,70 @@ TEST_F(OnScreenMessageTest, AMessageOfNumbersIsMadeIntoItsTextForAllButASinkThat
         ESink Sink;
         std::vector<std::string> Reached;
     } Cases[] = {
-        {"no sink: the engine keeps both as texts", ESink::None, {"0.500000 s", "5.000000 s"}},
-        {"a sink that takes frame messages", ESink::TakesFrameMessages, {"0.500000 s", "5.000000 s"}},
-        {"a sink for lasting messages only", ESink::LastingOnly, {"5.000000 s"}},
-        {"a sink that takes them unformatted: a frame message's numbers",
-         ESink::TakesUnformatted,
-         {"unformatted 0.500000 s", "5.000000 s"}},
+        {"no sink: the engine keeps all as texts",
+         ESink::None,
+         {"frame", "0.500000 s", "lasting", "5.000000 s"}},
+        {"a sink that takes frame messages",
+         ESink::TakesFrameMessages,
+         {"frame", "0.500000 s", "lasting", "5.000000 s"}},
+        {"a sink for lasting messages only", ESink::LastingOnly, {"lasting", "5.000000 s"}},
+        {"a recorder: a frame message's numbers unformatted",
+         ESink::WithRecorder,
+         {"recorded 3 frame", "recorded unformatted -1 0.500000 s", "lasting", "5.000000 s"}},
+        {"a recorder beside a sink for lasting messages",
+         ESink::LastingOnlyWithRecorder,
+         {"recorded 3 frame", "recorded unformatted -1 0.500000 s", "lasting", "5.000000 s"}},
     };
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
         GEngine->ClearMessages();
         Seen.clear();
+        FCollectingRecorder Recorder(Seen);
+        const bool bRecorder =
+            Case.Sink == ESink::WithRecorder || Case.Sink == ESink::LastingOnlyWithRecorder;
         std::optional<FScopedOnScreenMessageSink> Sink;
-        const auto Take = [this](const FOnScreenMessage& Message)
-        {
-            Seen.push_back(Message.Unformatted ? "unformatted " + Message.Unformatted->ToString().ToStd() +
-                                                     (Message.Text.IsEmpty() ? "" : " and a text")
-                                               : Message.Text.ToStd());
-        };
         if (Case.Sink != ESink::None)
         {
-            Sink.emplace(Take, Case.Sink != ESink::LastingOnly, Case.Sink == ESink::TakesUnformatted);
+            const bool bFrame = Case.Sink == ESink::TakesFrameMessages || Case.Sink == ESink::WithRecorder;
+            Sink.emplace(Collect(Seen, ""), bFrame, bRecorder ? &Recorder : nullptr);
         }
-        EXPECT_EQ(GEngine->WantsUnformattedFrameMessages(), Case.Sink == ESink::TakesUnformatted);
-        // The text a message before left in the sink's storage is not taken for this one's.
-        GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, "before");
-        Seen.clear();
-        GEngine->ClearMessages();
+        EXPECT_EQ(GEngine->GetFrameMessageRecorder(), bRecorder ? &Recorder : nullptr);
+        EXPECT_EQ(GEngine->WantsFrameMessages(), Case.Sink != ESink::LastingOnly);
+        GEngine->AddOnScreenDebugMessage(3, 0.0f, FColor::Black, "frame");
         GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, FFixedFormat("%f s", {0.5f}));
+        GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, "lasting");
         GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Red, FFixedFormat("%f s", {5.0f}));
         for (const FOnScreenMessage& Kept : GEngine->GetMessages())
         {
-            EXPECT_EQ(Kept.Unformatted, nullptr);
             Seen.push_back(Kept.Text.ToStd());
         }
         EXPECT_EQ(Seen, Case.Reached);
     }
-    EXPECT_FALSE(GEngine->WantsUnformattedFrameMessages()) << "the last guard put the engine back";
+    EXPECT_EQ(GEngine->GetFrameMessageRecorder(), nullptr) << "the last guard put the engine back";
+}
+
+TEST_F(OnScreenMessageTest, AGuardPutsBackTheFrameRecorderItReplaced)
+{
+    FCollectingRecorder Outer(Seen);
+    FCollectingRecorder Inner(Seen);
+    {
+        const FScopedOnScreenMessageSink OuterSink(Collect(Seen, "outer:"), false, &Outer);
+        {
+            const FScopedOnScreenMessageSink InnerSink(Collect(Seen, "inner:"), true);
+            EXPECT_EQ(GEngine->GetFrameMessageRecorder(), nullptr);
+            GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, "a");
+            {
+                const FScopedOnScreenMessageSink Innermost(Collect(Seen, "innermost:"), true, &Inner);
+                EXPECT_EQ(GEngine->GetFrameMessageRecorder(), &Inner);
+            }
+        }
+        EXPECT_EQ(GEngine->GetFrameMessageRecorder(), &Outer);
+        EXPECT_TRUE(GEngine->WantsFrameMessages()) << "the recorder wants them";
+        GEngine->AddOnScreenDebugMessage(-1, 0.0f, FColor::Black, "b");
+    }
+    EXPECT_EQ(GEngine->GetFrameMessageRecorder(), nullptr);
+    EXPECT_EQ(Seen, (std::vector<std::string>{"inner:a", "recorded -1 b"}));
 }
 
 TEST_F(OnScreenMessageTest, AGuardPutsBackWhetherFrameMessagesWereWanted)

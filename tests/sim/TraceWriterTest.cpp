@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <sstream>
+#include <variant>
 
 namespace
 {
@@ -232,37 +233,43 @@ TEST_F(TraceToFileAndStream, WritesMessagesAsEveryOtherEventIsWrittenToAFileAndT
     }
 }
 
-TEST_F(TraceToFileAndStream, WritesAMessageOfNumbersAsTheMessageOfItsText)
+TEST_F(TraceToFileAndStream, WritesAFrameMessageAsTheMessageOfItsText)
 {
     const std::string LongName(300, 'n');
+    const std::string LongText = std::string(70000, 't') + "\"";
+    const FColor Grey(128, 128, 128, 255);
     const struct
     {
         std::string_view Actor;
-        FFixedFormat Text;
-        float Seconds;
-        int64 Slot;
+        std::variant<FFixedFormat, FString> Text;
+        int32 Key;
+        FColor Color;
     } Cases[] = {
-        {"P1", FFixedFormat("%f, %f, %f", {0.0f, 1.0f, -0.0f}), 0.0f, -1},
-        {"P1", FFixedFormat("%f seconds left to idle", {1.9833333f}), 0.0f, -1},
+        {"P1", FFixedFormat("%f, %f, %f", {0.0f, 1.0f, -0.0f}), -1, FColor::Black},
+        {"P1", FFixedFormat("%f seconds left to idle", {1.9833333f}), -1, FColor::Black},
+        {"P1", FString("In Wander State"), -1, FColor::Red},
         // A style not given before, and numbers of every size.
-        {"P2", FFixedFormat("100%% at %f, %f", {3.4e38f, 1e-7f}), 0.25f, -1},
-        // Too long a name for a short record, a slot, and no actor: each goes as its text.
-        {std::string_view(LongName), FFixedFormat("%f", {-7.5f}), 0.0f, -1},
-        {"P1", FFixedFormat("%f", {0.1f}), 0.0f, 2},
-        {"", FFixedFormat("no numbers", {}), 0.0f, -1},
+        {"P2", FFixedFormat("100%% at %f, %f", {3.4e38f, 1e-7f}), 4, Grey},
+        // Too long a name or text for a short record, and no actor: each goes as its text.
+        {std::string_view(LongName), FFixedFormat("%f", {-7.5f}), -1, FColor::Black},
+        {std::string_view(LongName), FString("from a long name"), -1, FColor::Red},
+        {"P1", FString(LongText), -1, FColor::Red},
+        {"", FFixedFormat("no numbers", {}), -1, FColor::Black},
+        {"", FString("\"quoted\""), 4, Grey},
     };
     std::string Expected;
     for (const auto& Case : Cases)
     {
-        FOnScreenMessage Unformatted{-1, Case.Seconds, FColor::Black, "", 0.0f};
-        Unformatted.Unformatted = &Case.Text;
         for (FTraceWriter* Trace : {&ToFile, &ToStream})
         {
             Trace->SetFrame(4, 0.05f);
-            Trace->Message(Case.Actor, Unformatted, Case.Slot);
+            std::visit([&](const auto& Text) { Trace->FrameMessage(Case.Actor, Case.Key, Case.Color, Text); },
+                       Case.Text);
         }
-        const FOnScreenMessage AsText{-1, Case.Seconds, FColor::Black, Case.Text.ToString(), 0.0f};
-        Expected += MessageLineByKeys(4, 0.05f, Case.Actor, AsText, Case.Slot);
+        const FString Text = std::holds_alternative<FString>(Case.Text)
+                                 ? std::get<FString>(Case.Text)
+                                 : std::get<FFixedFormat>(Case.Text).ToString();
+        Expected += MessageLineByKeys(4, 0.05f, Case.Actor, {Case.Key, 0.0f, Case.Color, Text, 0.0f}, -1);
         EXPECT_EQ(Stream.str(), Expected);
     }
     ASSERT_TRUE(ToFile.Commit(Error)) << Error;
