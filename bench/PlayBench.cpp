@@ -6,6 +6,8 @@
 // - CrowdVsReference: play through the play session (no trace, no console) against the flat-array loop
 //   of bench/CrowdReference.h doing the same per-agent work, at 1,000 and 10,000 principals on 1e4
 //   waypoints and 1,000 principals on 1e5; ns per principal-frame of each, and the real-time factor.
+// - TickReadAheadVsNone: the crowd of 1,000 to 10,000 principals with the tick's read-ahead against
+//   without it (UWorld::SetTickReadAheadMinActors), for where the default size lies.
 // - TraceVsNoTrace: the same play with --trace to a file against without.
 // LoadCrowd: reading, checking, spawning and beginning play of crowd levels of 1e3 to 1e6 waypoints
 // (ns per waypoint stays flat when loading is linear). LoadAndCheck: what each stage of `skarnet check`
@@ -17,6 +19,7 @@
 #include "bench/CrowdLevel.h"
 #include "bench/CrowdReference.h"
 #include "bench/Interleaved.h"
+#include "engine/world/World.h"
 #include "sim/check/LevelCheck.h"
 #include "sim/io/JsonReader.h"
 #include "sim/level/LevelReader.h"
@@ -26,6 +29,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -72,6 +76,7 @@ struct FCrowdPlay
     std::ostream Out{&Null};
     std::ostringstream Err;
     std::unique_ptr<FPlaySession> Session;
+    int32 TickReadAheadMinActors = UWorld::DefaultTickReadAheadMinActors;
     bool bFailed = false;
 
     void Prepare()
@@ -85,6 +90,10 @@ struct FCrowdPlay
         Options.TracePath = TracePath;
         bFailed =
             Session->LoadText(Options, CrowdLevel(Shape), "crowd.json") != 0 || Session->BeginPlay() != 0;
+        if (!bFailed)
+        {
+            Session->GetWorld()->SetTickReadAheadMinActors(TickReadAheadMinActors);
+        }
     }
     void Run()
     {
@@ -147,6 +156,34 @@ BENCHMARK(CrowdVsReference)
     ->Args({1000, 100, 10})
     ->Args({10000, 100, 2})
     ->Args({1000, 316, 10})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+/// Arguments: principals, game seconds per sample. The crowd on 1e4 waypoints with the tick's read-ahead
+/// at every size against without it, to place the size from which the world asks ahead by default.
+void TickReadAheadVsNone(benchmark::State& State)
+{
+    auto Ahead = std::make_shared<FCrowdPlay>();
+    auto None = std::make_shared<FCrowdPlay>();
+    Ahead->Shape = None->Shape = {100, static_cast<int>(State.range(0))};
+    Ahead->Seconds = None->Seconds = static_cast<double>(State.range(1));
+    Ahead->TickReadAheadMinActors = 0;
+    None->TickReadAheadMinActors = std::numeric_limits<int32>::max();
+    MeasureInterleaved(State, "read-ahead / none, " + std::to_string(Ahead->Shape.Principals) + " principals",
+                       PlaySide(Ahead, "read-ahead"), PlaySide(None, "none"), 5);
+    if (Ahead->bFailed || None->bFailed)
+    {
+        State.SkipWithError("the crowd level does not play");
+    }
+}
+BENCHMARK(TickReadAheadVsNone)
+    ->ArgNames({"principals", "seconds"})
+    ->Args({1000, 10})
+    ->Args({2000, 5})
+    ->Args({3000, 4})
+    ->Args({4000, 3})
+    ->Args({10000, 2})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

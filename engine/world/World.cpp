@@ -220,9 +220,13 @@ void UWorld::Tick(float DeltaSeconds)
     {
         TickActor(*Controllers[I], DeltaSeconds);
     }
+    const bool bReadAhead = TickList.size() >= static_cast<size_t>(FMath::Max(TickReadAheadMinActors, 0));
     for (size_t I = 0; I < TickList.size(); ++I)
     {
-        ReadAheadOfTick(I + 1);
+        if (bReadAhead)
+        {
+            ReadAheadOfTick(I + 1);
+        }
         TickActor(*TickList[I], DeltaSeconds);
     }
     bInTick = false;

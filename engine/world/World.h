@@ -118,6 +118,13 @@ class UWorld : public UObject
     /// Off, every query tests every body through the narrow phase: the plain scan that the broadphase
     /// must match, for tests and benchmarks. On by default.
     void SetUseBroadphase(bool bUse) { bUseBroadphase = bUse; }
+    /// Fewest actors on the tick list for which a frame asks the caches ahead for the next actors' memory
+    /// (ReadAheadOfTick). A smaller crowd's memory stays in the caches from one frame to the next, and
+    /// the requests then only cost instructions. Changes nothing but timing; 0 always asks ahead.
+    void SetTickReadAheadMinActors(int32 MinActors) { TickReadAheadMinActors = MinActors; }
+    /// Where a crowd of principals plays as fast either way (play_bench's TickReadAheadVsNone): 1,000 of
+    /// them play 4 to 8% faster without the read-ahead, 3,000 some 20% slower.
+    static constexpr int32 DefaultTickReadAheadMinActors = 2048;
     /// Brings a registered primitive's place in the collision queries up to date after it moved or
     /// changed size. Fields written directly are picked up at the start of the next frame.
     void UpdatePrimitive(UPrimitiveComponent& Primitive);
@@ -255,6 +262,7 @@ private:
     mutable FWorldBroadphase Broadphase;
     mutable bool bBroadphaseStale = false;
     bool bUseBroadphase = true;
+    int32 TickReadAheadMinActors = DefaultTickReadAheadMinActors;
     std::vector<FListener*> Listeners;
     AGameMode* GameMode = nullptr;
     float FixedDeltaSeconds = 1.0f / 60.0f;

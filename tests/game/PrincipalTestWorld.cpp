@@ -17,6 +17,13 @@ void FPrincipalTestWorld::SetUp()
     ASSERT_NE(GEngine, nullptr);
     GEngine->ClearMessages();
     World = NewObject<UWorld>();
+    AskAheadEveryFrame();
+}
+
+void FPrincipalTestWorld::AskAheadEveryFrame()
+{
+    // As a large crowd's frames do: the sanitizers then see the read-ahead meet destroyed actors too.
+    World->SetTickReadAheadMinActors(0);
 }
 
 void FPrincipalTestWorld::TearDown()
@@ -29,6 +36,7 @@ void FPrincipalTestWorld::ResetWorld()
 {
     DestroyObject(World);
     World = NewObject<UWorld>();
+    AskAheadEveryFrame();
     GEngine->ClearMessages();
 }
 

@@ -51,4 +51,8 @@ protected:
     static std::vector<FString> MessageTexts();
 
     UWorld* World = nullptr;
+
+private:
+    /// The world's tick asks the caches ahead for every actor, whatever the crowd's size.
+    void AskAheadEveryFrame();
 };
