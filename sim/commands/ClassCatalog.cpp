@@ -186,7 +186,11 @@ std::string Catalog::FormatPackageText(const nlohmann::json& Package)
         std::string Out;
         for (const auto& Word : List)
         {
-            Out += (Out.empty() ? "" : " ") + Word.get<std::string>();
+            if (!Out.empty())
+            {
+                Out += ' ';
+            }
+            Out += Word.get<std::string>();
         }
         return Out.empty() ? std::string("-") : Out;
     };
