@@ -1,13 +1,14 @@
 # A build optimised with the game's own profile (g++ only). A first copy of the program, built with
-# counters in build/<preset>/profile-training, plays a training set: the demo, and a crowd of principals
-# with its trace written. Every target of ours is then compiled with what those plays counted, and
+# counters in build/<preset>/profile-training, plays a training set: the demo, and crowds of principals,
+# one with its trace written. Every target of ours is then compiled with what those plays counted, and
 # linked whole (link-time optimisation): the hot paths of a play are laid out and inlined as a play runs
 # them. Floating point stays exactly as in any other build (no fast-math, no contraction), so traces
 # are byte for byte those of an unoptimised build.
 #
-# The training crowd is not the benchmarks' crowd: 500 principals on 50 x 50 waypoints. Any change to
-# the sources rebuilds the training copy, plays the set again and recompiles everything with the new
-# counts, so a build never mixes counts from older code.
+# The training crowds are not the benchmarks' crowds: 500 principals on 50 x 50 waypoints, and one as
+# dense as the largest benchmarked, 1,600 on 40 x 40, where principals meet all the time. Any change
+# to the sources rebuilds the training copy, plays the set again and recompiles everything with the
+# new counts, so a build never mixes counts from older code.
 
 option(SKARNET_PROFILE_GUIDED "Optimise with counts from training plays (g++; release preset)" OFF)
 # Set only inside the training copy: where its counters are written.
