@@ -84,7 +84,7 @@ void UMovementComponent::StopMovementImmediately()
     UpdateComponentVelocity();
 }
 
-FVector UMovementComponent::ClampToMaxSize(const FVector& V, float MaxSize)
+FVector UMovementComponent::ClampToMaxSizeBySize(const FVector& V, float MaxSize)
 {
     if (!(MaxSize >= 0.0f))
     {

@@ -41,7 +41,19 @@ class UMovementComponent : public UActorComponent
     void StopMovementImmediately();
 
     /// V shortened to MaxSize when longer; never longer than MaxSize after float rounding.
-    static FVector ClampToMaxSize(const FVector& V, float MaxSize);
+    static FVector ClampToMaxSize(const FVector& V, float MaxSize)
+    {
+        // Squares of floats are exact in double, so this holds only where V's rounded size is at most
+        // MaxSize too and V comes back as it is: the square root is taken only near or past the limit.
+        // Below 1e17 no component is large enough for the clamp to scale V first.
+        if (MaxSize > 0.0f && MaxSize < 1e17f && double(V.SizeSquared()) <= double(MaxSize) * double(MaxSize))
+        {
+            return V;
+        }
+        return ClampToMaxSizeBySize(V, MaxSize);
+    }
+    /// ClampToMaxSize decided on V's rounded size alone, as ClampToMaxSize answers for every V.
+    static FVector ClampToMaxSizeBySize(const FVector& V, float MaxSize);
 };
 
 /// Movement of a pawn: reads the pawn's pending movement input.
