@@ -3,8 +3,10 @@
 #include "sim/play/JsonLine.h"
 
 #include "engine/core/BitCast.h"
+#include "engine/core/PlatformMisc.h"
 #include "engine/runtime/Engine.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -83,19 +85,15 @@ struct FSampleRecord
 };
 
 template <class T>
-void AppendRecord(std::string& Records, ERecord Kind, const T& Header)
+void AppendRecord(FTraceRecords& Records, ERecord Kind, const T& Header)
 {
-    Records.push_back(static_cast<char>(Kind));
-    Records.append(reinterpret_cast<const char*>(&Header), sizeof(Header));
+    char* const Record = Records.Append(1 + sizeof(Header));
+    Record[0] = static_cast<char>(Kind);
+    std::memcpy(Record + 1, &Header, sizeof(Header));
 }
 
-/// Room for Size more bytes at the end of Records, zeroed: what a header leaves as padding stays so.
-char* AppendRoom(std::string& Records, size_t Size)
-{
-    const size_t Start = Records.size();
-    Records.append(Size, '\0');
-    return Records.data() + Start;
-}
+/// Bytes zeroed ahead at a time.
+constexpr size_t RecordsRoomStep = 4096;
 
 /// Writes one field of a header in room made for it: each field goes straight to its place. A header
 /// made first on the stack, field by field, and then copied as a whole, has the copy wait for every
@@ -122,27 +120,40 @@ uint32 PackColor(const FColor& C)
 }
 } // namespace
 
-void FTraceRecorder::Frame(std::string& Records, int64 Frame, float FrameStartSeconds)
+void FTraceRecords::MakeRoom(size_t Size)
+{
+    Data.resize(std::max(Filled + Size, Data.size() + RecordsRoomStep));
+}
+
+void FTraceRecords::PrefetchAhead(size_t Ahead)
+{
+    if (Filled + Ahead < Data.capacity())
+    {
+        FPlatformMisc::PrefetchForWrite(Data.data() + Filled + Ahead);
+    }
+}
+
+void FTraceRecorder::Frame(FTraceRecords& Records, int64 Frame, float FrameStartSeconds)
 {
     AppendRecord(Records, ERecord::Frame, FFrameRecord{Frame, FrameStartSeconds});
 }
 
-void FTraceRecorder::Line(std::string& Records, std::string_view Line)
+void FTraceRecorder::Line(FTraceRecords& Records, std::string_view Line)
 {
     AppendRecord(Records, ERecord::Line, FLineRecord{Line.size()});
-    Records.append(Line);
+    Records.Append(Line);
 }
 
-size_t FTraceRecorder::FindStyle(std::string& Records, int32 Key, float Seconds, FColor Color)
+size_t FTraceRecorder::FindStyle(FTraceRecords& Records, int32 Key, float Seconds, FColor Color, size_t& Last)
 {
     const FStyle Style{Key, BitCast<uint32>(Seconds), PackColor(Color)};
     const auto IsStyle = [&Style](const FStyle& Other) {
         return Other.Key == Style.Key && Other.SecondsBits == Style.SecondsBits && Other.Color == Style.Color;
     };
     constexpr size_t MaxStyles = 256;
-    if (LastStyle < Styles.size() && IsStyle(Styles[LastStyle]))
+    if (Last < Styles.size() && IsStyle(Styles[Last]))
     {
-        return LastStyle;
+        return Last;
     }
     size_t Found = 0;
     while (Found < Styles.size() && !IsStyle(Styles[Found]))
@@ -154,31 +165,32 @@ size_t FTraceRecorder::FindStyle(std::string& Records, int32 Key, float Seconds,
         AppendRecord(Records, ERecord::Style, FStyleRecord{Key, Seconds, Style.Color});
         Styles.push_back(Style);
     }
-    LastStyle = Found;
+    Last = Found;
     return Found;
 }
 
-void FTraceRecorder::Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message,
+void FTraceRecorder::Message(FTraceRecords& Records, std::string_view Actor, const FOnScreenMessage& Message,
                              int64 Slot)
 {
     TextMessage(Records, Actor, Message.Key, Message.TimeToDisplay, Message.DisplayColor, Message.Text.View(),
                 Slot);
 }
 
-void FTraceRecorder::FrameMessage(std::string& Records, std::string_view Actor, int32 Key, FColor Color,
+void FTraceRecorder::FrameMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, FColor Color,
                                   std::string_view Text)
 {
     TextMessage(Records, Actor, Key, 0.0f, Color, Text, -1);
 }
 
-void FTraceRecorder::FrameMessage(std::string& Records, std::string_view Actor, int32 Key, FColor Color,
+void FTraceRecorder::FrameMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, FColor Color,
                                   const FFixedFormat& Text)
 {
-    if (const size_t Style = Actor.size() <= UINT8_MAX ? FindStyle(Records, Key, 0.0f, Color) : Styles.size();
+    if (const size_t Style =
+            Actor.size() <= UINT8_MAX ? FindStyle(Records, Key, 0.0f, Color, LastFixedStyle) : Styles.size();
         Style < Styles.size())
     {
         // The text is made where the line is.
-        char* const Header = AppendRoom(Records, 1 + sizeof(FFixedMessageRecord) + Actor.size()) + 1;
+        char* const Header = Records.Append(1 + sizeof(FFixedMessageRecord) + Actor.size()) + 1;
         Header[-1] = static_cast<char>(ERecord::FixedMessage);
         PutField(Header, offsetof(FFixedMessageRecord, Format), Text.Format);
         PutField(Header, offsetof(FFixedMessageRecord, Numbers), Text.Numbers);
@@ -193,15 +205,14 @@ void FTraceRecorder::FrameMessage(std::string& Records, std::string_view Actor, 
     TextMessage(Records, Actor, Key, 0.0f, Color, Formatted, -1);
 }
 
-void FTraceRecorder::TextMessage(std::string& Records, std::string_view Actor, int32 Key, float Seconds,
+void FTraceRecorder::TextMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, float Seconds,
                                  FColor Color, std::string_view Text, int64 Slot)
 {
     const bool bShort = Slot < 0 && Actor.size() <= UINT8_MAX && Text.size() <= UINT16_MAX;
-    if (const size_t Style = bShort ? FindStyle(Records, Key, Seconds, Color) : Styles.size();
+    if (const size_t Style = bShort ? FindStyle(Records, Key, Seconds, Color, LastTextStyle) : Styles.size();
         Style < Styles.size())
     {
-        char* const Header =
-            AppendRoom(Records, 1 + sizeof(FShortMessageRecord) + Actor.size() + Text.size()) + 1;
+        char* const Header = Records.Append(1 + sizeof(FShortMessageRecord) + Actor.size() + Text.size()) + 1;
         Header[-1] = static_cast<char>(ERecord::ShortMessage);
         PutField(Header, offsetof(FShortMessageRecord, Style), static_cast<uint8>(Style));
         PutField(Header, offsetof(FShortMessageRecord, ActorSize), static_cast<uint8>(Actor.size()));
@@ -214,18 +225,18 @@ void FTraceRecorder::TextMessage(std::string& Records, std::string_view Actor, i
     const uint32 ActorSize = static_cast<uint32>(Actor.size());
     AppendRecord(Records, ERecord::Message,
                  FMessageRecord{Slot, Key, Seconds, PackColor(Color), ActorSize, Text.size()});
-    Records.append(Actor);
-    Records.append(Text);
+    Records.Append(Actor);
+    Records.Append(Text);
 }
 
-void FTraceRecorder::Sample(std::string& Records, std::string_view Actor, const FVector& Location,
+void FTraceRecorder::Sample(FTraceRecords& Records, std::string_view Actor, const FVector& Location,
                             const FVector& Velocity, float Yaw)
 {
     AppendRecord(
         Records, ERecord::Sample,
         FSampleRecord{Actor.size(),
                       {Location.X, Location.Y, Location.Z, Velocity.X, Velocity.Y, Velocity.Z, Yaw}});
-    Records.append(Actor);
+    Records.Append(Actor);
 }
 
 void FTraceLineMaker::MakeLines(std::string_view Records, std::string& OutLines)

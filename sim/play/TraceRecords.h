@@ -7,11 +7,56 @@
 
 #include "engine/core/CoreMinimal.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct FOnScreenMessage;
+
+/// The records made so far, in room zeroed a few kilobytes ahead: making room for a record is a
+/// comparison and an addition (a string's append of each record was a third of recording a message).
+class FTraceRecords
+{
+public:
+    /// Room for Size more bytes, zeroed: what a header leaves as padding stays so.
+    char* Append(size_t Size)
+    {
+        if (Size > Data.size() - Filled)
+        {
+            MakeRoom(Size);
+        }
+        char* const At = Data.data() + Filled;
+        Filled += Size;
+        return At;
+    }
+    void Append(std::string_view Bytes) { std::memcpy(Append(Bytes.size()), Bytes.data(), Bytes.size()); }
+
+    size_t Size() const { return Filled; }
+    std::string_view View() const { return {Data.data(), Filled}; }
+    void Clear()
+    {
+        Data.clear();
+        Filled = 0;
+    }
+    /// The records as a string of their own, to hand over (FBufferWorker::HandOver): whatever it holds
+    /// afterwards is room for the records after.
+    std::string& TakeForHandOver()
+    {
+        Data.resize(Filled);
+        Filled = 0;
+        return Data;
+    }
+    /// Asks the caches for the memory Ahead bytes past the records, to be written (only a hint).
+    void PrefetchAhead(size_t Ahead);
+
+private:
+    void MakeRoom(size_t Size);
+
+    /// The records, then room. [Filled <= size()]
+    std::string Data;
+    size_t Filled = 0;
+};
 
 /// Records events into a buffer for an FTraceLineMaker, which must see every record in order (or both
 /// be Reset): a message's key, seconds and colour are given once, as a style the records after it
@@ -20,19 +65,19 @@ class FTraceRecorder
 {
 public:
     /// The frame that the events after it belong to; FrameStartSeconds is finite.
-    void Frame(std::string& Records, int64 Frame, float FrameStartSeconds);
+    void Frame(FTraceRecords& Records, int64 Frame, float FrameStartSeconds);
     /// An event already written as its line, '\n' included.
-    void Line(std::string& Records, std::string_view Line);
+    void Line(FTraceRecords& Records, std::string_view Line);
     /// A message event (see FTraceWriter::Message); its seconds are finite.
-    void Message(std::string& Records, std::string_view Actor, const FOnScreenMessage& Message, int64 Slot);
+    void Message(FTraceRecords& Records, std::string_view Actor, const FOnScreenMessage& Message, int64 Slot);
     /// A frame message (shown for 0 seconds) without a slot, as a frame recorder takes it.
-    void FrameMessage(std::string& Records, std::string_view Actor, int32 Key, FColor Color,
+    void FrameMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, FColor Color,
                       std::string_view Text);
     /// A frame message of a format and numbers: its text is made where its line is.
-    void FrameMessage(std::string& Records, std::string_view Actor, int32 Key, FColor Color,
+    void FrameMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, FColor Color,
                       const FFixedFormat& Text);
     /// A sample event (see FTraceWriter::Sample) whose numbers are all finite.
-    void Sample(std::string& Records, std::string_view Actor, const FVector& Location,
+    void Sample(FTraceRecords& Records, std::string_view Actor, const FVector& Location,
                 const FVector& Velocity, float Yaw);
     /// Forgets the styles given, as FTraceLineMaker::Reset does.
     void Reset() { Styles.clear(); }
@@ -46,13 +91,16 @@ private:
     };
     /// The number of the message's style, given first when it is new; the number of styles when
     /// there is no room for another.
-    size_t FindStyle(std::string& Records, int32 Key, float Seconds, FColor Color);
-    void TextMessage(std::string& Records, std::string_view Actor, int32 Key, float Seconds, FColor Color,
+    /// Last: the style the same kind of message found last, tried first (the crowd's principals post
+    /// texts in one style and numbers in another, turn by turn).
+    size_t FindStyle(FTraceRecords& Records, int32 Key, float Seconds, FColor Color, size_t& Last);
+    void TextMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, float Seconds, FColor Color,
                      std::string_view Text, int64 Slot);
 
     /// The styles given so far, by number. [at most 256]
     std::vector<FStyle> Styles;
-    size_t LastStyle = 0;
+    size_t LastTextStyle = 0;
+    size_t LastFixedStyle = 0;
     /// The text of an unformatted message that goes as its text.
     std::string Formatted;
 };

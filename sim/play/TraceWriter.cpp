@@ -1,6 +1,5 @@
 #include "sim/play/TraceWriter.h"
 
-#include "engine/core/PlatformMisc.h"
 #include "engine/runtime/Engine.h"
 #include "sim/io/ReadFile.h"
 
@@ -17,15 +16,16 @@ constexpr size_t HandOverSize = 1 << 18;
 
 /// Bytes past the last record whose cache line is asked for, to be written: the records' buffer was
 /// last read by the thread that makes the lines, and taking each line back from it as the next record
-/// reached it was most of the time of recording.
-constexpr size_t RecordsWriteAhead = 512;
+/// reached it was most of the time of recording. Past the room zeroed ahead (FTraceRecords), which
+/// then finds its lines here.
+constexpr size_t RecordsWriteAhead = 4096 + 512;
 } // namespace
 
 FTraceWriter::~FTraceWriter() = default;
 
 bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
 {
-    Records.clear();
+    Records.Clear();
     DrainToFile();
     Recorder.Reset();
     LineMaker.Reset();
@@ -69,14 +69,14 @@ void FTraceWriter::DrainToFile()
     {
         return;
     }
-    Worker->HandOver(Records);
+    Worker->HandOver(Records.TakeForHandOver());
     Worker->Finish();
     FileWorker->Finish();
 }
 
 void FTraceWriter::Discard()
 {
-    Records.clear();
+    Records.Clear();
     DrainToFile();
     File.Discard();
     // What was dropped may have given styles: both sides start again.
@@ -107,20 +107,17 @@ void FTraceWriter::Recorded()
 {
     if (Target)
     {
-        LineMaker.MakeLines(Records, Lines);
-        Records.clear();
+        LineMaker.MakeLines(Records.View(), Lines);
+        Records.Clear();
         Target->write(Lines.data(), static_cast<std::streamsize>(Lines.size()));
         Lines.clear();
         return;
     }
-    if (Records.size() >= HandOverSize && Worker)
+    if (Records.Size() >= HandOverSize && Worker)
     {
-        Worker->HandOver(Records);
+        Worker->HandOver(Records.TakeForHandOver());
     }
-    if (Records.size() + RecordsWriteAhead < Records.capacity())
-    {
-        FPlatformMisc::PrefetchForWrite(Records.data() + Records.size() + RecordsWriteAhead);
-    }
+    Records.PrefetchAhead(RecordsWriteAhead);
 }
 
 FJsonLine& FTraceWriter::BeginEvent(std::string_view Type)
@@ -283,7 +280,7 @@ bool FTraceWriter::Commit(std::string& OutError)
     }
     if (Target)
     {
-        Records.clear();
+        Records.Clear();
         if (!Target->flush())
         {
             OutError = "cannot write to standard output";

@@ -94,7 +94,7 @@ private:
     alignas(64) std::ostream* Target = nullptr;
     FJsonLine Line;
     /// Events not yet handed over to be written.
-    std::string Records;
+    FTraceRecords Records;
     FTraceRecorder Recorder;
     int64 Frame = 0;
     float FrameStartSeconds = 0.0f;
