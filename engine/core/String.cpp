@@ -33,19 +33,19 @@ constexpr char DigitPairs[] =
 /// A float's significand (24 bits) times 10^6 (15625 * 2^6, 14 bits) takes at most 38 bits, so the
 /// value in millionths is exact in a double, and rounding it to a whole number (to nearest, ties to
 /// even) rounds as the C library's "%f" does: the same characters, for a few multiplications.
-bool AppendFixedOfFloat(double Value, std::string& Out)
+char* WriteFixedOfFloat(double Value, char* Out)
 {
     // Fails for NaN too.
     if (static_cast<double>(static_cast<float>(Value)) != Value)
     {
-        return false;
+        return nullptr;
     }
     const bool bNegative = std::signbit(Value);
     const double Millionths = (bNegative ? -Value : Value) * 1e6;
     // Whole numbers of millionths up to 2^53 are exact; infinity fails here.
     if (!(Millionths < 9e15))
     {
-        return false;
+        return nullptr;
     }
     uint64 Rounded = static_cast<uint64>(Millionths);
     const double Rest = Millionths - static_cast<double>(Rounded);
@@ -74,12 +74,32 @@ bool AppendFixedOfFloat(double Value, std::string& Out)
     {
         *--First = '-';
     }
-    Out.append(First, static_cast<size_t>(End - First));
-    return true;
+    const size_t Size = static_cast<size_t>(End - First);
+    std::memcpy(Out, First, Size);
+    return Out + Size;
+}
+
+/// "%f" of Value at Out, which has room for Room characters: WriteFixedOfFloat's, else the general
+/// formatter's; nullptr when it does not fit.
+char* WriteFixed(double Value, char* Out, size_t Room)
+{
+    if (char* const End = WriteFixedOfFloat(Value, Out))
+    {
+        return End;
+    }
+#if defined(__cpp_lib_to_chars)
+    const auto Result = std::to_chars(Out, Out + Room, Value, std::chars_format::fixed, 6);
+    return Result.ec == std::errc() ? Result.ptr : nullptr;
+#else
+    // A C++ library without floating-point to_chars (emscripten's libc++): the C library's "%f" gives
+    // the same characters, only slower.
+    const int Written = std::snprintf(Out, Room, "%f", Value);
+    return Written >= 0 && static_cast<size_t>(Written) < Room ? Out + Written : nullptr;
+#endif
 }
 
 /// The C library's general formatter is most of the cost of those messages; the values the game
-/// formats are floats, which AppendFixedOfFloat writes, and std::to_chars gives the same characters
+/// formats are floats, which WriteFixedOfFloat writes, and std::to_chars gives the same characters
 /// as "%f" for the rest (correctly rounded to six decimals, "inf" and "nan" alike) several times
 /// faster. NextValue gives the value of each "%f" in turn. False when a value does not fit the
 /// buffer, for the general path to handle.
@@ -100,29 +120,12 @@ bool FormatPlainFixed(const char* Format, FNextValue&& NextValue, std::string& O
             Out.push_back('%');
             continue;
         }
-        const double Value = NextValue();
-        if (AppendFixedOfFloat(Value, Out))
-        {
-            continue;
-        }
-#if defined(__cpp_lib_to_chars)
-        const auto Result =
-            std::to_chars(Digits, Digits + sizeof(Digits), Value, std::chars_format::fixed, 6);
-        if (Result.ec != std::errc())
+        const char* const End = WriteFixed(NextValue(), Digits, sizeof(Digits));
+        if (!End)
         {
             return false;
         }
-        Out.append(Digits, Result.ptr);
-#else
-        // A C++ library without floating-point to_chars (emscripten's libc++): the C library's "%f" gives
-        // the same characters, only slower.
-        const int Written = std::snprintf(Digits, sizeof(Digits), "%f", Value);
-        if (Written < 0 || static_cast<size_t>(Written) >= sizeof(Digits))
-        {
-            return false;
-        }
-        Out.append(Digits, static_cast<size_t>(Written));
-#endif
+        Out.append(Digits, static_cast<size_t>(End - Digits));
     }
     return true;
 }
@@ -237,6 +240,12 @@ void FFixedFormat::AppendTo(std::string& Out) const
     // A float's "%f" always fits the buffer: this never fails.
     FormatPlainFixed(
         Format, [this, &Next] { return Next < Count ? static_cast<double>(Numbers[Next++]) : 0.0; }, Out);
+}
+
+char* FFixedFormat::WriteNumber(char* Out, float Number)
+{
+    // Never fails: a float's "%f" fits.
+    return WriteFixed(Number, Out, MaxNumberChars);
 }
 
 FString FFixedFormat::ToString() const

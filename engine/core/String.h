@@ -83,6 +83,13 @@ struct FFixedFormat
     void AppendTo(std::string& Out) const;
     FString ToString() const;
 
+    /// Room for a float's "%f": 39 digits, a sign, a point and six decimals, and the C library's
+    /// closing zero where it formats.
+    static constexpr int32 MaxNumberChars = 48;
+    /// Writes Number as the text writes it, at Out, which has room for MaxNumberChars; returns the end
+    /// of what it wrote. Digits, a sign and a point, or "inf" and "nan": nothing a quoted text escapes.
+    static char* WriteNumber(char* Out, float Number);
+
     const char* Format;
     float Numbers[MaxNumbers] = {};
     int32 Count = 0;

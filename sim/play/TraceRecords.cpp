@@ -311,16 +311,90 @@ const char* FTraceLineMaker::MakeShortMessage(const char* Record, std::string& O
     return Record + Message.ActorSize + Message.TextSize;
 }
 
+const FTraceLineMaker::FFixedText& FTraceLineMaker::FixedTextOf(const char* Format)
+{
+    if (LastFixedText < FixedTexts.size() && FixedTexts[LastFixedText].Format == Format)
+    {
+        return FixedTexts[LastFixedText];
+    }
+    for (LastFixedText = 0; LastFixedText < FixedTexts.size(); ++LastFixedText)
+    {
+        if (FixedTexts[LastFixedText].Format == Format)
+        {
+            return FixedTexts[LastFixedText];
+        }
+    }
+    // As FFixedFormat reads it: "%%" a percent sign, any other '%' a number.
+    std::vector<std::string> Pieces(1);
+    for (const char* C = Format; *C; ++C)
+    {
+        if (*C != '%')
+        {
+            Pieces.back().push_back(*C);
+        }
+        else if (*++C == '%')
+        {
+            Pieces.back().push_back('%');
+        }
+        else
+        {
+            Pieces.emplace_back();
+        }
+    }
+    size_t PiecesSize = 0;
+    for (std::string& Piece : Pieces)
+    {
+        std::string Escaped(JsonStringRoom(Piece.size()), '\0');
+        // Without the quotes.
+        const char* const End = WriteJsonString(Escaped.data(), Piece) - 1;
+        Piece.assign(Escaped.data() + 1, static_cast<size_t>(End - Escaped.data() - 1));
+        PiecesSize += Piece.size();
+    }
+    FixedTexts.push_back({Format, std::move(Pieces), PiecesSize});
+    return FixedTexts.back();
+}
+
 const char* FTraceLineMaker::MakeFixedMessage(const char* Record, std::string& OutLines)
 {
     const FFixedMessageRecord Message = ReadHeader<FFixedMessageRecord>(Record);
-    FFixedFormat Unformatted(Message.Format, {});
-    std::memcpy(Unformatted.Numbers, Message.Numbers, sizeof(Unformatted.Numbers));
-    Unformatted.Count = Message.Count;
-    FixedText.clear();
-    Unformatted.AppendTo(FixedText);
-    AppendMessage(std::string_view(Record, Message.ActorSize), FixedText, StyleTails[Message.Style], -1,
-                  OutLines);
+    const std::string_view Actor(Record, Message.ActorSize);
+    const FFixedText& Text = FixedTextOf(Message.Format);
+    const std::string& Tail = StyleTails[Message.Style];
+    constexpr std::string_view Type = "message\",\"actor\":";
+    constexpr std::string_view TextKey = ",\"text\":\"";
+    const size_t Numbers = Text.Pieces.size() - 1;
+    const size_t Start = OutLines.size();
+    // The actor's room holds "null" too.
+    OutLines.resize(Start + FramePrefix.size() + Type.size() + JsonStringRoom(Actor.size()) + 2 +
+                    TextKey.size() + Text.PiecesSize + Numbers * FFixedFormat::MaxNumberChars + 1 +
+                    Tail.size() + 2);
+    char* Out = OutLines.data() + Start;
+    const auto Put = [&Out](std::string_view Part)
+    {
+        std::memcpy(Out, Part.data(), Part.size());
+        Out += Part.size();
+    };
+    Put(FramePrefix);
+    Put(Type);
+    if (Actor.empty())
+    {
+        Put("null");
+    }
+    else
+    {
+        Out = WriteJsonString(Out, Actor);
+    }
+    Put(TextKey);
+    Put(Text.Pieces[0]);
+    for (size_t Index = 0; Index < Numbers; ++Index)
+    {
+        Out = FFixedFormat::WriteNumber(Out, Index < Message.Count ? Message.Numbers[Index] : 0.0f);
+        Put(Text.Pieces[Index + 1]);
+    }
+    *Out++ = '"';
+    Put(Tail);
+    Put("}\n");
+    OutLines.resize(static_cast<size_t>(Out - OutLines.data()));
     return Record + Message.ActorSize;
 }
 

@@ -126,10 +126,23 @@ private:
     /// What follows the text of a message: its key, seconds and colour, as written.
     static std::string MakeTail(int32 Key, float Seconds, uint32 Color);
 
+    /// A format's characters as the text of a line writes them, once: its pieces between the numbers,
+    /// each escaped as in a JSON string (escaping goes byte by byte, and a number needs none).
+    struct FFixedText
+    {
+        const char* Format;
+        /// One more than the format has numbers.
+        std::vector<std::string> Pieces;
+        /// The characters of all pieces.
+        size_t PiecesSize;
+    };
+    const FFixedText& FixedTextOf(const char* Format);
+
     /// The frame's opening, as every event writes it: {"frame":F,"t":T,"type":"
     std::string FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
     /// The tails of the styles given, by number.
     std::vector<std::string> StyleTails;
-    /// The text of the message being made from its format and numbers.
-    std::string FixedText;
+    /// The formats met so far; the game has a few, each the same literal for the whole run.
+    std::vector<FFixedText> FixedTexts;
+    size_t LastFixedText = 0;
 };

@@ -250,6 +250,13 @@ TEST_F(TraceToFileAndStream, WritesAFrameMessageAsTheMessageOfItsText)
         {"P1", FString("In Wander State"), -1, FColor::Red},
         // A style not given before, and numbers of every size.
         {"P2", FFixedFormat("100%% at %f, %f", {3.4e38f, 1e-7f}), 4, Grey},
+        {"P2",
+         FFixedFormat("%f %f %f", {-3.4e38f, std::numeric_limits<float>::quiet_NaN(),
+                                   -std::numeric_limits<float>::infinity()}),
+         -1, FColor::Black},
+        // Characters the line escapes around the numbers, and more numbers than were given.
+        {"P\"3", FFixedFormat("\"%f\"\\\t%f\n", {2.5f}), -1, FColor::Black},
+        {"P1", FFixedFormat("%f, %f, %f", {0.25f, -1.0f, 1e9f}), -1, FColor::Black},
         // Too long a name or text for a short record, and no actor: each goes as its text.
         {std::string_view(LongName), FFixedFormat("%f", {-7.5f}), -1, FColor::Black},
         {std::string_view(LongName), FString("from a long name"), -1, FColor::Red},
