@@ -288,7 +288,7 @@ void UCharacterMovementComponent::RemoveVelocityInto(const FVector& Normal)
     }
 }
 
-bool UCharacterMovementComponent::FindFloor(float& OutFloorDistance) const
+bool UCharacterMovementComponent::FindFloor(float& OutFloorDistance)
 {
     const auto* Body = Cast<UPrimitiveComponent>(UpdatedComponent);
     const UWorld* World = GetWorld();
@@ -297,9 +297,25 @@ bool UCharacterMovementComponent::FindFloor(float& OutFloorDistance) const
         return false;
     }
     const FVector Start = Body->GetComponentLocation();
+    const FVector End = Start - FVector(0.0f, 0.0f, FloorCheckDistance);
     FHitResult Hit;
-    if (!World->SweepComponent(Hit, *Body, Start, Start - FVector(0.0f, 0.0f, FloorCheckDistance)) ||
-        !IsWalkable(Hit))
+    if (World->IsInFloorArea(*Body, Start, End, FloorArea))
+    {
+        // The contact the sweep would find: the one the area was found for.
+        Hit.bBlockingHit = true;
+        Hit.Time = FloorArea.Time;
+        Hit.ImpactNormal = FVector::UpVector;
+    }
+    else
+    {
+        const bool bHit = World->SweepComponent(Hit, *Body, Start, End);
+        World->FindFloorArea(*Body, Start, End, Hit, FloorArea);
+        if (!bHit)
+        {
+            return false;
+        }
+    }
+    if (!IsWalkable(Hit))
     {
         return false;
     }

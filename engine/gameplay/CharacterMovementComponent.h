@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/gameplay/MovementComponent.h"
+#include "engine/world/FloorArea.h"
 
 enum EMovementMode : uint8
 {
@@ -81,10 +82,13 @@ private:
     void MoveAndSlide(const FVector& Delta, bool bHorizontal, FHitResult& OutHit);
     void RemoveVelocityInto(const FVector& Normal);
     /// The floor just below the body, and how far below. False when there is no walkable floor.
-    bool FindFloor(float& OutFloorDistance) const;
+    bool FindFloor(float& OutFloorDistance);
     void KeepAboveFloor(float FloorDistance);
     bool IsWalkable(const FHitResult& Hit) const;
     void ProcessLanded();
+
+    /// Where the last floor check's contact holds (see UWorld::FindFloorArea).
+    FFloorArea FloorArea;
 
     FVector Acceleration;
     /// The input's length: scales the mode's speed. [0, 1]

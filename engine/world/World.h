@@ -2,6 +2,7 @@
 
 #include "engine/world/Actor.h"
 #include "engine/world/CollisionShape.h"
+#include "engine/world/FloorArea.h"
 #include "engine/world/HitResult.h"
 #include "engine/world/WorldBroadphase.h"
 
@@ -112,6 +113,19 @@ class UWorld : public UObject
     /// winning; a box as the sphere inside it. OutHit's locations are Mover's centre.
     bool SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover, const FVector& Start,
                         const FVector& End) const;
+
+    /// After Mover's sweep from Start to End, straight down, met Hit (SweepComponent): the area around
+    /// Start in which the same sweep meets the same contact. False, with OutArea not known, when there is
+    /// none (Mover is not a capsule, Hit is not a box's top face clear of its edges, another body that
+    /// blocks is near, or the broadphase is off).
+    bool FindFloorArea(const UPrimitiveComponent& Mover, const FVector& Start, const FVector& End,
+                       const FHitResult& Hit, FFloorArea& OutArea) const;
+    /// Whether Mover's sweep from Start to End lies in Area, with the floor and nothing else that blocks
+    /// near it as when Area was found: its contact then has the Time, normals and depth of the hit Area
+    /// was found for. When a body near may have changed, looks at them again and keeps their stamp in
+    /// Area; forgets Area when the floor changed or another body came near.
+    bool IsInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start, const FVector& End,
+                       FFloorArea& Area) const;
     /// Adds a primitive to the collision queries; once is enough, repeats are ignored.
     void RegisterPrimitive(UPrimitiveComponent* Primitive);
     int32 NumRegisteredPrimitives() const { return static_cast<int32>(Primitives.size()); }
@@ -226,6 +240,13 @@ private:
         FVector Max;
         bool bBounded = false;
     };
+
+    /// The one body that may block Mover's sweeps from Start to End and from up to FFloorArea's reach
+    /// around them (left by PrepareSweepBodies in SweepBodies), with the broadphase's stamp for the
+    /// bodies near (0 for none); null when there is none or more than one.
+    const FSweepBody* FindFloorAlone(const UPrimitiveComponent& Mover, const FVector& Start,
+                                     const FVector& End, const FCollisionShape& Shape,
+                                     uint64& OutStamp) const;
 
     std::vector<AActor*> Actors;
     std::vector<AActor*> PendingDestroy;
