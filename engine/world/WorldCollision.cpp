@@ -37,6 +37,12 @@ bool SweepAgainst(const FVector& Start, const FVector& End, float Radius, const 
     return false;
 }
 
+/// The margin for a query whose largest coordinate or reach is Largest. [cm]
+float MarginFor(float Largest)
+{
+    return 1.0f + 1e-5f * Largest;
+}
+
 /// How much farther than the swept sphere's own reach the broadphase looks, in cm: contacts are found
 /// in float arithmetic, which may see a touch a rounding error beyond the exact bounds.
 float QueryMargin(const FVector& Start, const FVector& End, const FVector& Reach)
@@ -47,7 +53,7 @@ float QueryMargin(const FVector& Start, const FVector& End, const FVector& Reach
         Largest = FMath::Max(
             Largest, FMath::Max(FMath::Abs(Point.X), FMath::Max(FMath::Abs(Point.Y), FMath::Abs(Point.Z))));
     }
-    return 1.0f + 1e-5f * Largest;
+    return MarginFor(Largest);
 }
 
 /// Equal down to the sign of zero and the payload of NaN.
@@ -255,11 +261,18 @@ int32 UWorld::SweepPreparedBodies(const FVector& Start, const FVector& End, cons
     };
     FPath Paths[MaxSpheres];
     NumSpheres = FMath::Min(NumSpheres, MaxSpheres);
+    // Each sphere's QueryMargin, of which the spheres share all but their heights: the paths hold no
+    // NaN, so the largest of the parts is the largest of the whole in any order.
+    const float Sideways = FMath::Max(FMath::Max(FMath::Abs(Start.X), FMath::Abs(Start.Y)),
+                                      FMath::Max(FMath::Abs(End.X), FMath::Abs(End.Y)));
+    const float SharedLargest = FMath::Max(Radius, Sideways);
     for (int32 S = 0; S < NumSpheres; ++S)
     {
         const FVector SphereStart = OffsetsZ ? Start + FVector(0.0f, 0.0f, OffsetsZ[S]) : Start;
         const FVector SphereEnd = OffsetsZ ? End + FVector(0.0f, 0.0f, OffsetsZ[S]) : End;
-        const float Reach = Radius + QueryMargin(SphereStart, SphereEnd, FVector(Radius, Radius, Radius));
+        const float Largest =
+            FMath::Max(SharedLargest, FMath::Max(FMath::Abs(SphereStart.Z), FMath::Abs(SphereEnd.Z)));
+        const float Reach = Radius + MarginFor(Largest);
         Store(Paths[S].Start, SphereStart);
         Store(Paths[S].End, SphereEnd);
         Store(Paths[S].Move, SphereEnd - SphereStart);
@@ -348,13 +361,14 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     }
     PrepareSweepBodies(bValid ? BodiesNear(Start, End, Reach, Owner, &Mover) : Primitives, Profile, Owner);
     const uint64 Stamp = bValid && bUseBroadphase ? Broadphase.GetLastStamp() : 0;
-    // The spheres whose paths can be swept, bottom first.
+    // The spheres whose paths can be swept, bottom first. A valid path moved by a finite offset stays
+    // valid: only the parts of an invalid one need a look each.
     float SphereOffsets[3];
     int32 NumValid = 0;
     for (int32 Index = 0; Index < NumSpheres; ++Index)
     {
         const FVector Offset(0.0f, 0.0f, Offsets[Index]);
-        if (IsSweepValid(Start + Offset, End + Offset, Shape.Radius, Profile))
+        if (bValid || IsSweepValid(Start + Offset, End + Offset, Shape.Radius, Profile))
         {
             SphereOffsets[NumValid++] = Offsets[Index];
         }
