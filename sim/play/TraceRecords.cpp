@@ -27,6 +27,10 @@ enum class ERecord : char
     Sample = 'P',
     /// A message in a numbered style, without a slot, its actor short and its text a format and numbers.
     FixedMessage = 'N',
+    /// A frame message's text given a number.
+    Text = 'X',
+    /// A message in a numbered style, without a slot, its actor short and its text a numbered text.
+    NumberedMessage = 'T',
 };
 
 struct FFrameRecord
@@ -73,6 +77,20 @@ struct FFixedMessageRecord
     float Numbers[FFixedFormat::MaxNumbers];
     uint8 Count;
     uint8 Style;
+    uint8 ActorSize;
+};
+
+/// Followed by the text.
+struct FTextRecord
+{
+    uint8 Size;
+};
+
+/// Followed by the actor's name.
+struct FNumberedMessageRecord
+{
+    uint8 Style;
+    uint8 Text;
     uint8 ActorSize;
 };
 
@@ -133,6 +151,13 @@ void FTraceRecords::PrefetchAhead(size_t Ahead)
     }
 }
 
+void FTraceRecorder::Reset()
+{
+    Styles.clear();
+    Texts.clear();
+    TextNumbers.clear();
+}
+
 void FTraceRecorder::Frame(FTraceRecords& Records, int64 Frame, float FrameStartSeconds)
 {
     AppendRecord(Records, ERecord::Frame, FFrameRecord{Frame, FrameStartSeconds});
@@ -176,9 +201,55 @@ void FTraceRecorder::Message(FTraceRecords& Records, std::string_view Actor, con
                 Slot);
 }
 
+size_t FTraceRecorder::FindText(FTraceRecords& Records, std::string_view Text)
+{
+    constexpr size_t MaxTexts = 256;
+    if (LastText < Texts.size() && Texts[LastText] == Text)
+    {
+        return LastText;
+    }
+    if (Text.size() > UINT8_MAX)
+    {
+        return Texts.size();
+    }
+    TextKey.assign(Text);
+    if (const auto It = TextNumbers.find(TextKey); It != TextNumbers.end())
+    {
+        LastText = It->second;
+        return LastText;
+    }
+    if (Texts.size() == MaxTexts)
+    {
+        return Texts.size();
+    }
+    char* const Record = Records.Append(1 + sizeof(FTextRecord) + Text.size());
+    Record[0] = static_cast<char>(ERecord::Text);
+    PutField(Record + 1, offsetof(FTextRecord, Size), static_cast<uint8>(Text.size()));
+    std::memcpy(Record + 1 + sizeof(FTextRecord), Text.data(), Text.size());
+    LastText = Texts.size();
+    TextNumbers.emplace(TextKey, static_cast<uint8>(LastText));
+    Texts.push_back(TextKey);
+    return LastText;
+}
+
 void FTraceRecorder::FrameMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, FColor Color,
                                   std::string_view Text)
 {
+    if (Actor.size() <= UINT8_MAX)
+    {
+        const size_t Style = FindStyle(Records, Key, 0.0f, Color, LastTextStyle);
+        const size_t Number = Style < Styles.size() ? FindText(Records, Text) : Texts.size();
+        if (Number < Texts.size())
+        {
+            char* const Header = Records.Append(1 + sizeof(FNumberedMessageRecord) + Actor.size()) + 1;
+            Header[-1] = static_cast<char>(ERecord::NumberedMessage);
+            PutField(Header, offsetof(FNumberedMessageRecord, Style), static_cast<uint8>(Style));
+            PutField(Header, offsetof(FNumberedMessageRecord, Text), static_cast<uint8>(Number));
+            PutField(Header, offsetof(FNumberedMessageRecord, ActorSize), static_cast<uint8>(Actor.size()));
+            std::memcpy(Header + sizeof(FNumberedMessageRecord), Actor.data(), Actor.size());
+            return;
+        }
+    }
     TextMessage(Records, Actor, Key, 0.0f, Color, Text, -1);
 }
 
@@ -283,6 +354,16 @@ void FTraceLineMaker::MakeLines(std::string_view Records, std::string& OutLines)
         case ERecord::FixedMessage:
             Cursor = MakeFixedMessage(Cursor, OutLines);
             break;
+        case ERecord::Text:
+        {
+            const FTextRecord Text = ReadHeader<FTextRecord>(Cursor);
+            NumberedTexts.push_back(MakeFixedText(nullptr, {std::string(Cursor, Text.Size)}));
+            Cursor += Text.Size;
+            break;
+        }
+        case ERecord::NumberedMessage:
+            Cursor = MakeNumberedMessage(Cursor, OutLines);
+            break;
         }
     }
 }
@@ -291,6 +372,7 @@ void FTraceLineMaker::Reset()
 {
     FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
     StyleTails.clear();
+    NumberedTexts.clear();
 }
 
 const char* FTraceLineMaker::MakeMessage(const char* Record, std::string& OutLines)
@@ -341,6 +423,13 @@ const FTraceLineMaker::FFixedText& FTraceLineMaker::FixedTextOf(const char* Form
             Pieces.emplace_back();
         }
     }
+    FixedTexts.push_back(MakeFixedText(Format, std::move(Pieces)));
+    return FixedTexts.back();
+}
+
+FTraceLineMaker::FFixedText FTraceLineMaker::MakeFixedText(const char* Format,
+                                                           std::vector<std::string> Pieces)
+{
     size_t PiecesSize = 0;
     for (std::string& Piece : Pieces)
     {
@@ -350,23 +439,35 @@ const FTraceLineMaker::FFixedText& FTraceLineMaker::FixedTextOf(const char* Form
         Piece.assign(Escaped.data() + 1, static_cast<size_t>(End - Escaped.data() - 1));
         PiecesSize += Piece.size();
     }
-    FixedTexts.push_back({Format, std::move(Pieces), PiecesSize});
-    return FixedTexts.back();
+    return {Format, std::move(Pieces), PiecesSize};
 }
 
 const char* FTraceLineMaker::MakeFixedMessage(const char* Record, std::string& OutLines)
 {
     const FFixedMessageRecord Message = ReadHeader<FFixedMessageRecord>(Record);
-    const std::string_view Actor(Record, Message.ActorSize);
-    const FFixedText& Text = FixedTextOf(Message.Format);
-    const std::string& Tail = StyleTails[Message.Style];
+    AppendFixedLine(std::string_view(Record, Message.ActorSize), FixedTextOf(Message.Format), Message.Numbers,
+                    Message.Count, StyleTails[Message.Style], OutLines);
+    return Record + Message.ActorSize;
+}
+
+const char* FTraceLineMaker::MakeNumberedMessage(const char* Record, std::string& OutLines)
+{
+    const FNumberedMessageRecord Message = ReadHeader<FNumberedMessageRecord>(Record);
+    AppendFixedLine(std::string_view(Record, Message.ActorSize), NumberedTexts[Message.Text], nullptr, 0,
+                    StyleTails[Message.Style], OutLines);
+    return Record + Message.ActorSize;
+}
+
+void FTraceLineMaker::AppendFixedLine(std::string_view Actor, const FFixedText& Text, const float* Numbers,
+                                      size_t Count, const std::string& Tail, std::string& OutLines) const
+{
     constexpr std::string_view Type = "message\",\"actor\":";
     constexpr std::string_view TextKey = ",\"text\":\"";
-    const size_t Numbers = Text.Pieces.size() - 1;
+    const size_t Slots = Text.Pieces.size() - 1;
     const size_t Start = OutLines.size();
     // The actor's room holds "null" too.
     OutLines.resize(Start + FramePrefix.size() + Type.size() + JsonStringRoom(Actor.size()) + 2 +
-                    TextKey.size() + Text.PiecesSize + Numbers * FFixedFormat::MaxNumberChars + 1 +
+                    TextKey.size() + Text.PiecesSize + Slots * FFixedFormat::MaxNumberChars + 1 +
                     Tail.size() + 2);
     char* Out = OutLines.data() + Start;
     const auto Put = [&Out](std::string_view Part)
@@ -386,16 +487,15 @@ const char* FTraceLineMaker::MakeFixedMessage(const char* Record, std::string& O
     }
     Put(TextKey);
     Put(Text.Pieces[0]);
-    for (size_t Index = 0; Index < Numbers; ++Index)
+    for (size_t Index = 0; Index < Slots; ++Index)
     {
-        Out = FFixedFormat::WriteNumber(Out, Index < Message.Count ? Message.Numbers[Index] : 0.0f);
+        Out = FFixedFormat::WriteNumber(Out, Index < Count ? Numbers[Index] : 0.0f);
         Put(Text.Pieces[Index + 1]);
     }
     *Out++ = '"';
     Put(Tail);
     Put("}\n");
     OutLines.resize(static_cast<size_t>(Out - OutLines.data()));
-    return Record + Message.ActorSize;
 }
 
 const char* FTraceLineMaker::MakeSample(const char* Record, std::string& OutLines) const

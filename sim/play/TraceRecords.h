@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct FOnScreenMessage;
@@ -79,8 +80,8 @@ public:
     /// A sample event (see FTraceWriter::Sample) whose numbers are all finite.
     void Sample(FTraceRecords& Records, std::string_view Actor, const FVector& Location,
                 const FVector& Velocity, float Yaw);
-    /// Forgets the styles given, as FTraceLineMaker::Reset does.
-    void Reset() { Styles.clear(); }
+    /// Forgets the styles and texts given, as FTraceLineMaker::Reset does.
+    void Reset();
 
 private:
     struct FStyle
@@ -96,11 +97,21 @@ private:
     size_t FindStyle(FTraceRecords& Records, int32 Key, float Seconds, FColor Color, size_t& Last);
     void TextMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, float Seconds, FColor Color,
                      std::string_view Text, int64 Slot);
+    /// The number of a frame message's text, given first when it is new; the number of texts when it
+    /// is too long or there is no room for another.
+    size_t FindText(FTraceRecords& Records, std::string_view Text);
 
     /// The styles given so far, by number. [at most 256]
     std::vector<FStyle> Styles;
     size_t LastTextStyle = 0;
     size_t LastFixedStyle = 0;
+    /// The frame messages' texts given so far, by number: a principal posts the same few frame after
+    /// frame. [at most 256]
+    std::vector<std::string> Texts;
+    std::unordered_map<std::string, uint8> TextNumbers;
+    size_t LastText = 0;
+    /// The text looked up in TextNumbers.
+    std::string TextKey;
     /// The text of an unformatted message that goes as its text.
     std::string Formatted;
 };
@@ -121,6 +132,7 @@ private:
     const char* MakeShortMessage(const char* Record, std::string& OutLines);
     const char* MakeSample(const char* Record, std::string& OutLines) const;
     const char* MakeFixedMessage(const char* Record, std::string& OutLines);
+    const char* MakeNumberedMessage(const char* Record, std::string& OutLines);
     void AppendMessage(std::string_view Actor, std::string_view Text, const std::string& Tail, int64 Slot,
                        std::string& OutLines) const;
     /// What follows the text of a message: its key, seconds and colour, as written.
@@ -137,6 +149,11 @@ private:
         size_t PiecesSize;
     };
     const FFixedText& FixedTextOf(const char* Format);
+    /// Pieces not yet escaped.
+    static FFixedText MakeFixedText(const char* Format, std::vector<std::string> Pieces);
+    /// The line of a message whose text is Text with Numbers (Count of them; 0 for those after).
+    void AppendFixedLine(std::string_view Actor, const FFixedText& Text, const float* Numbers, size_t Count,
+                         const std::string& Tail, std::string& OutLines) const;
 
     /// The frame's opening, as every event writes it: {"frame":F,"t":T,"type":"
     std::string FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
@@ -145,4 +162,6 @@ private:
     /// The formats met so far; the game has a few, each the same literal for the whole run.
     std::vector<FFixedText> FixedTexts;
     size_t LastFixedText = 0;
+    /// The frame messages' texts given, by number, each as one piece.
+    std::vector<FFixedText> NumberedTexts;
 };

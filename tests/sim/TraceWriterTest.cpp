@@ -283,6 +283,41 @@ TEST_F(TraceToFileAndStream, WritesAFrameMessageAsTheMessageOfItsText)
     EXPECT_EQ(ReadText(Path), Expected);
 }
 
+TEST_F(TraceToFileAndStream, WritesFrameTextsThatComeBackAndMoreTextsThanItNumbers)
+{
+    // Texts that come back, among more different ones than the writer keeps at once (256), and texts
+    // that come back after those: every line as the text's own.
+    std::vector<std::string> Texts;
+    for (int Index = 0; Index < 300; ++Index)
+    {
+        Texts.push_back("In Wander State");
+        Texts.push_back(Index % 7 == 0 ? "In Chase State" : "text " + std::to_string(Index));
+        Texts.push_back(Index % 2 == 0 ? "\"quoted\" \\ " + std::to_string(Index % 5) : "In Wander State");
+    }
+    Texts.push_back("text 3");
+    Texts.push_back("text 4");
+    Texts.push_back("text 299");
+    Texts.push_back(std::string(300, 'l'));
+    Texts.push_back("");
+    std::string Expected;
+    int64 Frame = 1;
+    for (size_t Index = 0; Index < Texts.size(); ++Index)
+    {
+        const std::string Actor = "P" + std::to_string(Index % 3);
+        const FColor Color = Index % 4 == 0 ? FColor::Red : FColor::Black;
+        for (FTraceWriter* Trace : {&ToFile, &ToStream})
+        {
+            Trace->SetFrame(Frame, 0.5f);
+            Trace->FrameMessage(Actor, -1, Color, FString(Texts[Index]));
+        }
+        Expected += MessageLineByKeys(Frame, 0.5f, Actor, {-1, 0.0f, Color, FString(Texts[Index]), 0.0f}, -1);
+        Frame += Index % 3 == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(Stream.str(), Expected);
+    ASSERT_TRUE(ToFile.Commit(Error)) << Error;
+    EXPECT_EQ(ReadText(Path), Expected);
+}
+
 TEST(TraceWriter, RefusesAMessageWhoseSecondsOrFrameTimeAreNotFinite)
 {
     const float NaN = std::numeric_limits<float>::quiet_NaN();
