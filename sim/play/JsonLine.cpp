@@ -14,6 +14,14 @@ void FJsonLine::Begin()
     bFinite = true;
 }
 
+void FJsonLine::BeginAs(const FJsonLine& Start)
+{
+    Buffer.assign(Start.Buffer);
+    bNeedComma = Start.bNeedComma;
+    bAfterKey = Start.bAfterKey;
+    bFinite = Start.bFinite;
+}
+
 void FJsonLine::End()
 {
     Buffer += "}\n";

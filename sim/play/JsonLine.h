@@ -15,6 +15,8 @@ class FJsonLine
 public:
     /// Starts a new object, forgetting the last one. Keeps the buffer's storage.
     void Begin();
+    /// Starts a new object as Start stands so far: its members, and whether their numbers were finite.
+    void BeginAs(const FJsonLine& Start);
     /// Closes the object and ends the line with '\n'.
     void End();
 

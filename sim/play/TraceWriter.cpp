@@ -21,6 +21,11 @@ constexpr size_t HandOverSize = 1 << 18;
 constexpr size_t RecordsWriteAhead = 4096 + 512;
 } // namespace
 
+FTraceWriter::FTraceWriter()
+{
+    StartFrameMembers();
+}
+
 FTraceWriter::~FTraceWriter() = default;
 
 bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
@@ -99,6 +104,7 @@ void FTraceWriter::SetFrame(int64 InFrame, float InFrameStartSeconds)
 {
     Frame = InFrame;
     FrameStartSeconds = InFrameStartSeconds;
+    StartFrameMembers();
     // A time that is not finite refuses every event of the frame: none is made from this record.
     Recorder.Frame(Records, Frame, FMath::IsFinite(FrameStartSeconds) ? FrameStartSeconds : 0.0f);
 }
@@ -120,11 +126,16 @@ void FTraceWriter::Recorded()
     Records.PrefetchAhead(RecordsWriteAhead);
 }
 
+void FTraceWriter::StartFrameMembers()
+{
+    FrameStart.Begin();
+    FrameStart.Key("frame").Integer(Frame);
+    FrameStart.Key("t").Number(FrameStartSeconds);
+}
+
 FJsonLine& FTraceWriter::BeginEvent(std::string_view Type)
 {
-    Line.Begin();
-    Line.Key("frame").Integer(Frame);
-    Line.Key("t").Number(FrameStartSeconds);
+    Line.BeginAs(FrameStart);
     Line.Key("type").String(Type);
     return Line;
 }

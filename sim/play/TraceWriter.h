@@ -26,6 +26,7 @@ public:
     bool Open(const std::string& Path, std::string& OutError);
     /// Writes to Stream instead of a file; Commit then flushes it.
     void OpenStream(std::ostream& Stream) { Target = &Stream; }
+    FTraceWriter();
     ~FTraceWriter();
     bool IsOpen() const { return Target || File.IsOpen(); }
 
@@ -77,6 +78,8 @@ public:
 
 private:
     FJsonLine& BeginEvent(std::string_view Type);
+    /// Makes FrameStart of Frame and FrameStartSeconds.
+    void StartFrameMembers();
     void EndEvent(std::string_view Type, std::string_view Actor);
     /// After each event: a stream has its line at once, the file's worker a batch of records now and then.
     void Recorded();
@@ -93,6 +96,8 @@ private:
 
     alignas(64) std::ostream* Target = nullptr;
     FJsonLine Line;
+    /// Every event's first members this frame, "frame" and "t": made once a frame, not once an event.
+    FJsonLine FrameStart;
     /// Events not yet handed over to be written.
     FTraceRecords Records;
     FTraceRecorder Recorder;
