@@ -252,7 +252,13 @@ void UCharacterMovementComponent::MoveAndSlide(const FVector& Delta, bool bHoriz
         return;
     }
     const FRotator Rotation = UpdatedComponent->GetComponentRotation();
-    SafeMoveUpdatedComponent(Delta, Rotation, true, OutHit);
+    // Over the floor's area, with nothing else near, a level move meets nothing: no sweep needed.
+    const auto* Body = Cast<UPrimitiveComponent>(UpdatedComponent);
+    const UWorld* World = GetWorld();
+    const FVector Start = UpdatedComponent->GetComponentLocation();
+    const bool bClear =
+        bHorizontal && Body && World && World->IsMoveClearInFloorArea(*Body, Start, Start + Delta, FloorArea);
+    SafeMoveUpdatedComponent(Delta, Rotation, !bClear, OutHit);
     if (!OutHit.bBlockingHit || GetPawnOwner()->IsPendingKillPending())
     {
         return;

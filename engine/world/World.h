@@ -126,6 +126,10 @@ class UWorld : public UObject
     /// Area; forgets Area when the floor changed or another body came near.
     bool IsInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start, const FVector& End,
                        FFloorArea& Area) const;
+    /// Whether Mover's level move from Start to End, at the height of Area's floor check, lies in Area
+    /// with the bodies near as IsInFloorArea asks: the move's sweep then meets nothing.
+    bool IsMoveClearInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start, const FVector& End,
+                                FFloorArea& Area) const;
     /// Adds a primitive to the collision queries; once is enough, repeats are ignored.
     void RegisterPrimitive(UPrimitiveComponent* Primitive);
     int32 NumRegisteredPrimitives() const { return static_cast<int32>(Primitives.size()); }
@@ -247,6 +251,9 @@ private:
     const FSweepBody* FindFloorAlone(const UPrimitiveComponent& Mover, const FVector& Start,
                                      const FVector& End, const FCollisionShape& Shape,
                                      uint64& OutStamp) const;
+    /// Whether Mover's size, profile and owner are Area's, and the floor and nothing else that blocks is
+    /// near Area as when it was found (see IsInFloorArea).
+    bool AreBodiesNearAsFound(const UPrimitiveComponent& Mover, FFloorArea& Area) const;
 
     std::vector<AActor*> Actors;
     std::vector<AActor*> PendingDestroy;

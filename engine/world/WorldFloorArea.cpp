@@ -29,6 +29,11 @@ bool IsNearOrigin(const FVector& V)
            FMath::Abs(V.Z) <= MaxCoordinate;
 }
 
+bool IsInArea(const FFloorArea& Area, const FVector& Place)
+{
+    return Area.MinX <= Place.X && Place.X <= Area.MaxX && Area.MinY <= Place.Y && Place.Y <= Area.MaxY;
+}
+
 /// A capsule's sweep straight down, from and to places near the origin.
 bool IsCapsuleSweepDown(const FCollisionShape& Shape, const FVector& Start, const FVector& End)
 {
@@ -98,7 +103,7 @@ bool UWorld::FindFloorArea(const UPrimitiveComponent& Mover, const FVector& Star
     Area.MinY = FMath::Max(Start.Y - AreaReach, Floor->Min.Y + Clear);
     Area.MaxX = FMath::Min(Start.X + AreaReach, Floor->Max.X - Clear);
     Area.MaxY = FMath::Min(Start.Y + AreaReach, Floor->Max.Y - Clear);
-    if (!(Area.MinX <= Start.X && Start.X <= Area.MaxX && Area.MinY <= Start.Y && Start.Y <= Area.MaxY))
+    if (!IsInArea(Area, Start))
     {
         return false;
     }
@@ -123,16 +128,26 @@ bool UWorld::FindFloorArea(const UPrimitiveComponent& Mover, const FVector& Star
 bool UWorld::IsInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start, const FVector& End,
                            FFloorArea& Area) const
 {
-    if (!Area.bKnown || !bUseBroadphase || !SameBits(Start.Z, Area.StartZ) || !SameBits(End.Z, Area.EndZ) ||
-        !SameBits(Start.X, End.X) || !SameBits(Start.Y, End.Y) ||
-        !(Area.MinX <= Start.X && Start.X <= Area.MaxX && Area.MinY <= Start.Y && Start.Y <= Area.MaxY))
-    {
-        return false;
-    }
+    return Area.bKnown && SameBits(Start.Z, Area.StartZ) && SameBits(End.Z, Area.EndZ) &&
+           SameBits(Start.X, End.X) && SameBits(Start.Y, End.Y) && IsInArea(Area, Start) &&
+           AreBodiesNearAsFound(Mover, Area);
+}
+
+bool UWorld::IsMoveClearInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start,
+                                    const FVector& End, FFloorArea& Area) const
+{
+    // The floor check met the face after a start clear of it (Time > 0): at that height each of the
+    // capsule's spheres keeps above the face's slab, and a level move misses the box wherever it goes.
+    return Area.bKnown && SameBits(Start.Z, Area.StartZ) && SameBits(End.Z, Area.StartZ) &&
+           IsInArea(Area, Start) && IsInArea(Area, End) && AreBodiesNearAsFound(Mover, Area);
+}
+
+bool UWorld::AreBodiesNearAsFound(const UPrimitiveComponent& Mover, FFloorArea& Area) const
+{
     const FCollisionShape Shape = Mover.GetCollisionShape();
-    if (Shape.Kind != FCollisionShape::EKind::Capsule || !SameBits(Shape.Radius, Area.Radius) ||
-        !SameBits(Shape.HalfHeight, Area.HalfHeight) || &Mover.GetCollisionProfile() != Area.Profile ||
-        Mover.GetOwner() != Area.Owner)
+    if (!bUseBroadphase || Shape.Kind != FCollisionShape::EKind::Capsule ||
+        !SameBits(Shape.Radius, Area.Radius) || !SameBits(Shape.HalfHeight, Area.HalfHeight) ||
+        &Mover.GetCollisionProfile() != Area.Profile || Mover.GetOwner() != Area.Owner)
     {
         return false;
     }

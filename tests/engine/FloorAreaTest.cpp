@@ -1,7 +1,8 @@
-// A floor check known without a sweep (UWorld::FindFloorArea) must give what the sweep gives. Each case
-// finds the area of a floor check, changes something, and checks again somewhere else: inside the area
-// the sweep's contact, swept as a plain scan over every body, must be the one the area holds; at each of
-// the area's bounds the check must fall back, and the sweep's own answer there shows why.
+// A floor check known without a sweep (UWorld::FindFloorArea), and a level move known to meet nothing
+// there, must give what the sweep gives. Each case finds the area of a floor check, changes something,
+// and checks again or moves somewhere else: inside the area the sweep, run as a plain scan over every
+// body, must find what the area holds; at each of the area's bounds the shortcut must fall back, and
+// the sweep's own answer there shows why.
 
 #include "tests/engine/WorldFixture.h"
 
@@ -126,6 +127,98 @@ TEST_F(FloorAreaTest, AFloorCheckIsKnownOnlyWhereTheSweepWouldFindTheSameContact
             Step(1);
         }
         Floor->SetActorLocation(FloorCenter);
+        Capsule.InitCapsuleSize(34.0f, 88.0f);
+    }
+}
+
+TEST_F(FloorAreaTest, ALevelMoveIsKnownToMeetNothingOnlyWhereItsSweepMeetsNothing)
+{
+    enum class EBetween
+    {
+        Nothing,
+        PutAMatInThePath,
+        GrowTheCapsule,
+    };
+    struct FCase
+    {
+        const char* What;
+        EBetween Between;
+        /// The move, from home at the floor check's height. [cm]
+        FVector Start;
+        FVector End;
+        bool bExpectClear;
+        /// What the move's sweep hits: "Kerb", "Beam", ... or "" for nothing.
+        const char* ExpectedHit;
+    };
+    const FVector Home(0.0f, 0.0f, 88.5f);
+    const FCase Cases[] = {
+        {"a step along X", EBetween::Nothing, Home, Home + FVector(40.0f, 0.0f, 0.0f), true, ""},
+        {"from the area's corner to the next", EBetween::Nothing, Home + FVector(-48.0f, -48.0f, 0.0f),
+         Home + FVector(48.0f, 48.0f, 0.0f), true, ""},
+        {"on beyond the area, into a kerb", EBetween::Nothing, Home, Home + FVector(120.0f, 0.0f, 0.0f),
+         false, "Kerb"},
+        {"from beyond the area, across another kerb", EBetween::Nothing, Home + FVector(-150.0f, 0.0f, 0.0f),
+         Home + FVector(-40.0f, 0.0f, 0.0f), false, "OtherKerb"},
+        {"5 cm higher, into a beam", EBetween::Nothing, Home + FVector(0.0f, 0.0f, 5.0f),
+         Home + FVector(40.0f, 0.0f, 5.0f), false, "Beam"},
+        {"from 30 cm higher down to the area's height, into a beam", EBetween::Nothing,
+         Home + FVector(0.0f, 0.0f, 30.0f), Home + FVector(40.0f, 0.0f, 0.0f), false, "Beam"},
+        {"a taller capsule, into a beam", EBetween::GrowTheCapsule, Home, Home + FVector(40.0f, 0.0f, 0.0f),
+         false, "Beam"},
+        {"a mat is put down in the path", EBetween::PutAMatInThePath, Home, Home + FVector(40.0f, 0.0f, 0.0f),
+         false, "Mat"},
+        {"a step that climbs", EBetween::Nothing, Home, Home + FVector(40.0f, 0.0f, 0.1f), false, ""},
+    };
+    SpawnFloor();
+    // Each 5 cm high, beyond the reach of the area around home.
+    SpawnBox(FVector(130.0f, 0.0f, 2.5f), FVector(20.0f, 50.0f, 2.5f), "Kerb");
+    SpawnBox(FVector(-115.0f, 0.0f, 2.5f), FVector(15.0f, 50.0f, 2.5f), "OtherKerb");
+    // Over the area, 3.5 cm above the capsule's top at home.
+    SpawnBox(FVector(62.5f, 0.0f, 190.0f), FVector(17.5f, 50.0f, 10.0f), "Beam");
+    auto* Mover = Spawn<ATestCharacter>(Home, FRotator(), "Mover");
+    World->BeginPlay();
+    UCapsuleComponent& Capsule = *Mover->GetCapsuleComponent();
+    const FVector Down(0.0f, 0.0f, 2.4f);
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        Mover->SetActorLocation(Home);
+        FHitResult Floor;
+        ASSERT_TRUE(World->SweepComponent(Floor, Capsule, Home, Home - Down));
+        FFloorArea Area;
+        ASSERT_TRUE(World->FindFloorArea(Capsule, Home, Home - Down, Floor, Area));
+
+        AStaticBoxActor* Mat = nullptr;
+        switch (Case.Between)
+        {
+        case EBetween::Nothing:
+            break;
+        case EBetween::PutAMatInThePath:
+            Mat = SpawnBox(FVector(30.0f, 0.0f, 2.5f), FVector(10.0f, 10.0f, 2.5f), "Mat");
+            break;
+        case EBetween::GrowTheCapsule:
+            Capsule.InitCapsuleSize(34.0f, 93.0f);
+            break;
+        }
+        Mover->SetActorLocation(Case.Start);
+        const bool bClear = World->IsMoveClearInFloorArea(Capsule, Case.Start, Case.End, Area);
+        EXPECT_EQ(bClear, Case.bExpectClear);
+
+        World->SetUseBroadphase(false);
+        FHitResult Scan;
+        const bool bScanHit = World->SweepComponent(Scan, Capsule, Case.Start, Case.End);
+        World->SetUseBroadphase(true);
+        EXPECT_EQ(bScanHit ? Scan.Actor->GetName().ToStd() : std::string(), Case.ExpectedHit);
+        if (bClear)
+        {
+            EXPECT_FALSE(bScanHit);
+        }
+
+        if (Mat)
+        {
+            World->DestroyActor(Mat);
+            Step(1);
+        }
         Capsule.InitCapsuleSize(34.0f, 88.0f);
     }
 }
