@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -216,7 +217,8 @@ void FWorldBroadphase::Clear()
     Nodes.clear();
     FreeNode = -1;
     NumLive = 0;
-    BucketVersions.clear();
+    BucketVersionStorage.clear();
+    BucketVersions = nullptr;
     KeptByBody.clear();
     SharedKept = FKeptGather();
     ++Epoch;
@@ -282,8 +284,11 @@ void FWorldBroadphase::Unplace(int32 BodyIndex)
 
 uint32 FWorldBroadphase::Bucket(int32 CellX, int32 CellY) const
 {
-    const uint32 Hash = (static_cast<uint32>(CellX) * 73856093u) ^ (static_cast<uint32>(CellY) * 19349663u);
-    return Hash & static_cast<uint32>(BucketHeads.size() - 1);
+    // The tile of 2 x 2 cells is hashed, the cell's place in it kept: a tile's buckets lie together.
+    const uint32 X = static_cast<uint32>(CellX);
+    const uint32 Y = static_cast<uint32>(CellY);
+    const uint32 Hash = ((X >> 1) * 73856093u) ^ ((Y >> 1) * 19349663u);
+    return ((Hash << 2) | (X & 1u) | ((Y & 1u) << 1)) & static_cast<uint32>(BucketHeads.size() - 1);
 }
 
 void FWorldBroadphase::LinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
@@ -328,7 +333,15 @@ void FWorldBroadphase::GrowBuckets()
         }
     }
     BucketHeads.assign(std::max<size_t>(MinBuckets, BucketHeads.size() * 2), -1);
-    BucketVersions.assign(BucketHeads.size(), FBucketVersions());
+    // Room to start on a line: a line holds whole versions, and the storage starts on a version.
+    const size_t Spare = CacheLine / sizeof(FBucketVersions) - 1;
+    BucketVersionStorage.assign(BucketHeads.size() + Spare, FBucketVersions());
+    size_t Start = 0;
+    while (reinterpret_cast<uintptr_t>(&BucketVersionStorage[Start]) % CacheLine != 0)
+    {
+        ++Start;
+    }
+    BucketVersions = &BucketVersionStorage[Start];
     ++Epoch;
     for (size_t Index = 0; Index < Bodies.size(); ++Index)
     {
@@ -430,14 +443,29 @@ int32 FWorldBroadphase::IndexOf(const UPrimitiveComponent& Primitive) const
 
 int32 FWorldBroadphase::ReadAhead(const UPrimitiveComponent& Primitive) const
 {
+    const int32 Before = ReadAheadIndex;
     const int32 Index = Primitive.BroadphaseBody;
-    if (Index < 0 || size_t(Index) >= KeptByBody.size())
+    ReadAheadIndex = Index >= 0 && size_t(Index) < KeptByBody.size() ? Index : -1;
+    if (ReadAheadIndex >= 0)
     {
-        return -1;
+        FPlatformMisc::PrefetchBlock(&Bodies[size_t(Index)], sizeof(FBody));
+        FPlatformMisc::PrefetchBlock(&KeptByBody[size_t(Index)], sizeof(FKeptGather));
     }
-    FPlatformMisc::PrefetchBlock(&Bodies[size_t(Index)], sizeof(FBody));
-    FPlatformMisc::PrefetchBlock(&KeptByBody[size_t(Index)], sizeof(FKeptGather));
-    return Index;
+    // The body before: its kept gather was asked for a call ago. What it holds is only asked for, so a
+    // gather that no longer holds costs nothing but the asking; its indices stay within the records.
+    if (Before >= 0 && size_t(Before) < KeptByBody.size() && KeptByBody[size_t(Before)].Epoch == Epoch)
+    {
+        const FKeptGather& Kept = KeptByBody[size_t(Before)];
+        for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
+        {
+            FPlatformMisc::Prefetch(&VersionsOf(Kept.CellBuckets[Cell]));
+        }
+        for (int32 Member = 0; Member < Kept.NumBodies; ++Member)
+        {
+            FPlatformMisc::Prefetch(&Bodies[size_t(Kept.Bodies[Member])]);
+        }
+    }
+    return ReadAheadIndex >= 0 ? Index : -1;
 }
 
 void FWorldBroadphase::Touch(UPrimitiveComponent& Primitive)
@@ -485,7 +513,7 @@ bool FWorldBroadphase::IsUnchanged(const FKeptGather& Kept, uint64 FBucketVersio
     }
     for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
     {
-        if (BucketVersions[Kept.CellBuckets[Cell]].*Version != Kept.CellVersions[Cell].*Version)
+        if (VersionsOf(Kept.CellBuckets[Cell]).*Version != Kept.CellVersions[Cell].*Version)
         {
             return false;
         }
@@ -497,9 +525,11 @@ void FWorldBroadphase::Snapshot(FKeptGather& Kept, uint64 FBucketVersions::*Vers
 {
     Kept.Epoch = Epoch;
     Kept.AlwaysVersions.*Version = AlwaysVersions.*Version;
+    // Read once: the stores into Kept might otherwise be taken to move it.
+    const FBucketVersions* const Versions = BucketVersions;
     for (int32 Cell = 0; Cell < Kept.NumCells; ++Cell)
     {
-        Kept.CellVersions[Cell].*Version = BucketVersions[Kept.CellBuckets[Cell]].*Version;
+        Kept.CellVersions[Cell].*Version = Versions[Kept.CellBuckets[Cell]].*Version;
     }
 }
 

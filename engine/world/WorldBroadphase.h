@@ -70,7 +70,9 @@ public:
     int32 IndexOf(const UPrimitiveComponent& Primitive) const;
 
     /// Asks the caches for what the queries of Primitive read first; returns the index it may have
-    /// here (unchecked: its records are not read, -1 when it has none).
+    /// here (unchecked: its records are not read, -1 when it has none). Called body after body, a
+    /// query's worth of work ahead of each, it also asks for what the body named by the call before
+    /// reads next, now that its kept gather has come: the versions and records that gather checks.
     int32 ReadAhead(const UPrimitiveComponent& Primitive) const;
 
     int32 NumBodies() const { return NumLive; }
@@ -184,6 +186,12 @@ private:
         uint64 Members = 0;
         uint64 Content = 0;
     };
+    /// Bucket keeps the cells of a tile of 2 x 2 neighbours together: their versions fill one cache line,
+    /// and a kept block of 2 x 2 cells reads one to four lines.
+    static constexpr uint32 CellsPerTile = 4;
+    static constexpr size_t CacheLine = 64;
+    static_assert(sizeof(FBucketVersions) * CellsPerTile == CacheLine,
+                  "a tile's versions fill one cache line");
 
     /// A gather kept for the queries that follow it: every body linked into a block of cells, and every
     /// body of the always-tested list that may meet the block. It holds (answers queries inside the
@@ -232,12 +240,15 @@ private:
     /// Marks what a query may have seen of the body at Index as changed (its cells' buckets, or the
     /// always-tested list).
     void TouchBody(int32 Index);
-    void TouchBucket(uint32 BucketIndex) { BucketVersions[BucketIndex].Content = ++Clock; }
+    void TouchBucket(uint32 BucketIndex) { VersionsOf(BucketIndex).Content = ++Clock; }
     /// A body linked into or unlinked from the bucket.
     void ChangeMembers(uint32 BucketIndex)
     {
-        BucketVersions[BucketIndex].Members = BucketVersions[BucketIndex].Content = ++Clock;
+        FBucketVersions& Versions = VersionsOf(BucketIndex);
+        Versions.Members = Versions.Content = ++Clock;
     }
+    FBucketVersions& VersionsOf(uint32 BucketIndex) { return BucketVersions[BucketIndex]; }
+    const FBucketVersions& VersionsOf(uint32 BucketIndex) const { return BucketVersions[BucketIndex]; }
     /// A body of the always-tested list added, removed or changed.
     void ChangeAlways() { AlwaysVersions.Members = AlwaysVersions.Content = ++Clock; }
     /// The kept gather that QueryBody's queries use.
@@ -291,8 +302,10 @@ private:
     std::vector<FCandidate> Found;
     std::vector<UPrimitiveComponent*> Candidates;
 
-    /// The versions of each bucket, parallel to BucketHeads, and of the always-tested list.
-    std::vector<FBucketVersions> BucketVersions;
+    /// The versions of each bucket, parallel to BucketHeads, from a cache line's start in their
+    /// storage (so that each tile's lie in one line); and those of the always-tested list.
+    std::vector<FBucketVersions> BucketVersionStorage;
+    FBucketVersions* BucketVersions = nullptr;
     FBucketVersions AlwaysVersions{1, 1};
     /// Bumped when every kept gather must go (the buckets are rebuilt, everything is forgotten).
     uint64 Epoch = 1;
@@ -302,4 +315,6 @@ private:
     std::vector<FKeptGather> KeptByBody;
     FKeptGather SharedKept;
     uint64 LastStamp = 0;
+    /// The index the last ReadAhead asked for, -1 for none.
+    mutable int32 ReadAheadIndex = -1;
 };
