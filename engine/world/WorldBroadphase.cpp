@@ -27,6 +27,18 @@ int64 CellCount(int32 Min, int32 Max)
     return int64(Max) - int64(Min) + 1;
 }
 
+/// How many elements of Stride bytes from Data on come before the first that starts a cache line
+/// (Data is aligned to an element, and a line holds a whole number of them).
+size_t LineStart(const void* Data, size_t Stride)
+{
+    size_t Skipped = 0;
+    while ((reinterpret_cast<uintptr_t>(Data) + Skipped * Stride) % FPlatformMisc::CacheLineSize != 0)
+    {
+        ++Skipped;
+    }
+    return Skipped;
+}
+
 bool Overlaps(const FVector& MinA, const FVector& MaxA, const FVector& MinB, const FVector& MaxB)
 {
     return MinA.X <= MaxB.X && MinB.X <= MaxA.X && MinA.Y <= MaxB.Y && MinB.Y <= MaxA.Y && MinA.Z <= MaxB.Z &&
@@ -70,7 +82,7 @@ void FWorldBroadphase::Add(UPrimitiveComponent& Primitive)
     AlwaysBodies.reserve(size_t(NumLive));
     Found.reserve(size_t(NumLive));
     Candidates.reserve(size_t(NumLive));
-    if (size_t(NumLive) * 2 > BucketHeads.size())
+    if (size_t(NumLive) * 2 > NumBuckets)
     {
         GrowBuckets();
     }
@@ -213,7 +225,9 @@ void FWorldBroadphase::Clear()
     Bodies.clear();
     FreeBodies.clear();
     AlwaysBodies.clear();
-    BucketHeads.clear();
+    BucketStorage.clear();
+    Buckets = nullptr;
+    NumBuckets = 0;
     Nodes.clear();
     FreeNode = -1;
     NumLive = 0;
@@ -288,26 +302,46 @@ uint32 FWorldBroadphase::Bucket(int32 CellX, int32 CellY) const
     const uint32 X = static_cast<uint32>(CellX);
     const uint32 Y = static_cast<uint32>(CellY);
     const uint32 Hash = ((X >> 1) * 73856093u) ^ ((Y >> 1) * 19349663u);
-    return ((Hash << 2) | (X & 1u) | ((Y & 1u) << 1)) & static_cast<uint32>(BucketHeads.size() - 1);
+    return ((Hash << 2) | (X & 1u) | ((Y & 1u) << 1)) & (NumBuckets - 1);
 }
 
 void FWorldBroadphase::LinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
 {
-    const int32 Node = FreeNode;
-    FreeNode = Nodes[Node].Next;
     const uint32 BucketIndex = Bucket(CellX, CellY);
     ChangeMembers(BucketIndex);
-    int32& Head = BucketHeads[BucketIndex];
-    Nodes[Node] = FNode{BodyIndex, Head};
-    Head = Node;
+    FBucket& Into = Buckets[BucketIndex];
+    for (int32& Place : Into.Bodies)
+    {
+        if (Place < 0)
+        {
+            Place = BodyIndex;
+            return;
+        }
+    }
+    const int32 Node = FreeNode;
+    FreeNode = Nodes[Node].Next;
+    Nodes[Node] = FNode{BodyIndex, Into.Overflow};
+    Into.Overflow = Node;
 }
 
 void FWorldBroadphase::UnlinkCell(int32 BodyIndex, int32 CellX, int32 CellY)
 {
     const uint32 BucketIndex = Bucket(CellX, CellY);
     ChangeMembers(BucketIndex);
-    int32* Link = &BucketHeads[BucketIndex];
-    while (*Link >= 0 && Nodes[*Link].Body != BodyIndex)
+    FBucket& From = Buckets[BucketIndex];
+    // The node to let go: the body's own, or the first of the rest when that one takes its place.
+    int32* Link = &From.Overflow;
+    bool bInPlace = false;
+    for (int32& Place : From.Bodies)
+    {
+        if (Place == BodyIndex)
+        {
+            Place = *Link >= 0 ? Nodes[*Link].Body : -1;
+            bInPlace = true;
+            break;
+        }
+    }
+    while (!bInPlace && *Link >= 0 && Nodes[*Link].Body != BodyIndex)
     {
         Link = &Nodes[*Link].Next;
     }
@@ -332,16 +366,12 @@ void FWorldBroadphase::GrowBuckets()
             Unplace(static_cast<int32>(Index));
         }
     }
-    BucketHeads.assign(std::max<size_t>(MinBuckets, BucketHeads.size() * 2), -1);
-    // Room to start on a line: a line holds whole versions, and the storage starts on a version.
-    const size_t Spare = CacheLine / sizeof(FBucketVersions) - 1;
-    BucketVersionStorage.assign(BucketHeads.size() + Spare, FBucketVersions());
-    size_t Start = 0;
-    while (reinterpret_cast<uintptr_t>(&BucketVersionStorage[Start]) % CacheLine != 0)
-    {
-        ++Start;
-    }
-    BucketVersions = &BucketVersionStorage[Start];
+    NumBuckets = std::max<uint32>(MinBuckets, NumBuckets * 2);
+    // Room to start on a line: a line holds a whole number of either, and each storage starts on one.
+    BucketStorage.assign(NumBuckets + CellsPerTile - 1, FBucket());
+    Buckets = &BucketStorage[LineStart(BucketStorage.data(), sizeof(FBucket))];
+    BucketVersionStorage.assign(NumBuckets + CellsPerTile - 1, FBucketVersions());
+    BucketVersions = &BucketVersionStorage[LineStart(BucketVersionStorage.data(), sizeof(FBucketVersions))];
     ++Epoch;
     for (size_t Index = 0; Index < Bodies.size(); ++Index)
     {
@@ -392,19 +422,21 @@ bool FWorldBroadphase::Gather(const FVector& Min, const FVector& Max)
     {
         Collect(BodyIndex, Min, Max);
     }
-    for (int32 Y = Query.MinY; !BucketHeads.empty() && Y <= Query.MaxY; ++Y)
+    for (int32 Y = Query.MinY; NumBuckets != 0 && Y <= Query.MaxY; ++Y)
     {
         for (int32 X = Query.MinX; X <= Query.MaxX; ++X)
         {
-            for (int32 Node = BucketHeads[Bucket(X, Y)]; Node >= 0; Node = Nodes[Node].Next)
-            {
-                const FCellRect& Cells = Bodies[Nodes[Node].Body].Cells;
-                // A bucket holds every cell that hashes to it; only this cell's bodies are near.
-                if (X >= Cells.MinX && X <= Cells.MaxX && Y >= Cells.MinY && Y <= Cells.MaxY)
-                {
-                    Collect(Nodes[Node].Body, Min, Max);
-                }
-            }
+            ForEachLinked(Bucket(X, Y),
+                          [&](int32 BodyIndex)
+                          {
+                              const FCellRect& Cells = Bodies[BodyIndex].Cells;
+                              // A bucket holds every cell that hashes to it; only this cell's bodies are
+                              // near.
+                              if (X >= Cells.MinX && X <= Cells.MaxX && Y >= Cells.MinY && Y <= Cells.MaxY)
+                              {
+                                  Collect(BodyIndex, Min, Max);
+                              }
+                          });
         }
     }
     std::sort(Found.begin(), Found.end());
@@ -537,7 +569,7 @@ FWorldBroadphase::EBlockGather FWorldBroadphase::GatherBlock(FKeptGather& Kept, 
                                                              const FVector& Max, const AActor* QueryOwner)
 {
     Found.clear();
-    if (!IsHashable(Min.X, Max.X) || !IsHashable(Min.Y, Max.Y) || BucketHeads.empty())
+    if (!IsHashable(Min.X, Max.X) || !IsHashable(Min.Y, Max.Y) || NumBuckets == 0)
     {
         return EBlockGather::None;
     }
@@ -600,18 +632,20 @@ FWorldBroadphase::EBlockGather FWorldBroadphase::GatherBlock(FKeptGather& Kept, 
         {
             const uint32 BucketIndex = Bucket(X, Y);
             Kept.CellBuckets[Kept.NumCells++] = BucketIndex;
-            for (int32 Node = BucketHeads[BucketIndex]; Node >= 0; Node = Nodes[Node].Next)
-            {
-                FBody& Body = Bodies[Nodes[Node].Body];
-                const FCellRect& Cells = Body.Cells;
-                // A bucket holds every cell that hashes to it; only this cell's bodies are near.
-                if (Body.Stamp != QueryStamp && X >= Cells.MinX && X <= Cells.MaxX && Y >= Cells.MinY &&
-                    Y <= Cells.MaxY)
-                {
-                    Body.Stamp = QueryStamp;
-                    Found.push_back(FCandidate{Body.Sequence, Nodes[Node].Body});
-                }
-            }
+            ForEachLinked(BucketIndex,
+                          [&](int32 BodyIndex)
+                          {
+                              FBody& Body = Bodies[BodyIndex];
+                              const FCellRect& Cells = Body.Cells;
+                              // A bucket holds every cell that hashes to it; only this cell's bodies are
+                              // near.
+                              if (Body.Stamp != QueryStamp && X >= Cells.MinX && X <= Cells.MaxX &&
+                                  Y >= Cells.MinY && Y <= Cells.MaxY)
+                              {
+                                  Body.Stamp = QueryStamp;
+                                  Found.push_back(FCandidate{Body.Sequence, BodyIndex});
+                              }
+                          });
         }
     }
     std::sort(Found.begin(), Found.end());

@@ -164,7 +164,17 @@ private:
     };
     static_assert(offsetof(FBody, Sequence) + sizeof(uint64) <= 64, "a gather reads one line of a body");
 
-    /// One body in one cell's bucket, in a singly linked list.
+    /// The bodies linked into a cell's bucket: the first few in place, the rest in a singly linked list
+    /// of nodes. (In any order: every gather sorts what it collects.)
+    struct FBucket
+    {
+        static constexpr int32 NumInPlace = 3;
+        /// -1 for an empty place.
+        int32 Bodies[NumInPlace] = {-1, -1, -1};
+        /// First node of the rest, -1 for none.
+        int32 Overflow = -1;
+    };
+    /// One more body in a bucket.
     struct FNode
     {
         int32 Body = -1;
@@ -187,11 +197,12 @@ private:
         uint64 Content = 0;
     };
     /// Bucket keeps the cells of a tile of 2 x 2 neighbours together: their versions fill one cache line,
-    /// and a kept block of 2 x 2 cells reads one to four lines.
+    /// and so do their buckets; a block of 2 x 2 cells reads one to four lines of each.
     static constexpr uint32 CellsPerTile = 4;
     static constexpr size_t CacheLine = 64;
     static_assert(sizeof(FBucketVersions) * CellsPerTile == CacheLine,
                   "a tile's versions fill one cache line");
+    static_assert(sizeof(FBucket) * CellsPerTile == CacheLine, "a tile's buckets fill one cache line");
 
     /// A gather kept for the queries that follow it: every body linked into a block of cells, and every
     /// body of the always-tested list that may meet the block. It holds (answers queries inside the
@@ -237,6 +248,23 @@ private:
     uint32 Bucket(int32 CellX, int32 CellY) const;
     void GrowBuckets();
     void Collect(int32 BodyIndex, const FVector& Min, const FVector& Max);
+    /// Calls Visit(body index) for each body linked into the bucket.
+    template <class TVisit>
+    void ForEachLinked(uint32 BucketIndex, TVisit&& Visit) const
+    {
+        const FBucket& Linked = Buckets[BucketIndex];
+        for (const int32 BodyIndex : Linked.Bodies)
+        {
+            if (BodyIndex >= 0)
+            {
+                Visit(BodyIndex);
+            }
+        }
+        for (int32 Node = Linked.Overflow; Node >= 0; Node = Nodes[Node].Next)
+        {
+            Visit(Nodes[Node].Body);
+        }
+    }
     /// Marks what a query may have seen of the body at Index as changed (its cells' buckets, or the
     /// always-tested list).
     void TouchBody(int32 Index);
@@ -290,8 +318,11 @@ private:
     std::vector<FBody> Bodies;
     std::vector<int32> FreeBodies;
     std::vector<int32> AlwaysBodies;
-    /// First node of each bucket, -1 for none. [size: a power of two]
-    std::vector<int32> BucketHeads;
+    /// The buckets, from a cache line's start in their storage (so that each tile's lie in one line).
+    std::vector<FBucket> BucketStorage;
+    FBucket* Buckets = nullptr;
+    /// [a power of two, or 0 before the first body]
+    uint32 NumBuckets = 0;
     std::vector<FNode> Nodes;
     int32 FreeNode = -1;
     int32 NumLive = 0;
@@ -302,8 +333,7 @@ private:
     std::vector<FCandidate> Found;
     std::vector<UPrimitiveComponent*> Candidates;
 
-    /// The versions of each bucket, parallel to BucketHeads, from a cache line's start in their
-    /// storage (so that each tile's lie in one line); and those of the always-tested list.
+    /// The versions of each bucket, laid out as Buckets; and those of the always-tested list.
     std::vector<FBucketVersions> BucketVersionStorage;
     FBucketVersions* BucketVersions = nullptr;
     FBucketVersions AlwaysVersions{1, 1};

@@ -187,6 +187,50 @@ TEST_F(BroadphaseTest, EverySweepFindsWhatAScanOfEveryBodyFinds)
     EXPECT_GT(NonFloorHits, Queries / 20) << "and not only the floor";
 }
 
+TEST_F(BroadphaseTest, BodiesCrowdingOneCellComeAndGoManyTimesAndAreAllFound)
+{
+    // More boxes in one cell than its bucket holds in place, in a row along the sweeps' path: which of
+    // them is there decides what is hit first. Each leaves the cell and comes back many times, in every
+    // order, so that each place and each of the rest is let go and taken again: a body lost, kept twice
+    // or a node not given back (there are only so many) shows in the hits or stops the test.
+    constexpr int32 NumBoxes = 8;
+    std::vector<AStaticBoxActor*> Boxes;
+    std::vector<bool> bInCell;
+    const auto Home = [](int32 Box) { return FVector(30.0f + 25.0f * float(Box), 128.0f, 40.0f); };
+    for (int32 Box = 0; Box < NumBoxes; ++Box)
+    {
+        Boxes.push_back(SpawnBox(Home(Box), FVector(5.0f, 5.0f, 5.0f)));
+        bInCell.push_back(true);
+    }
+    World->BeginPlay();
+    const FCollisionProfile& Profile = *FCollisionProfiles::Find("BlockAll");
+    int32 Present = NumBoxes;
+    int32 MinPresent = NumBoxes;
+    int32 RoundsWithABox = 0;
+    for (int32 Round = 0; Round < 3000; ++Round)
+    {
+        const int32 Box = Pick(NumBoxes);
+        bInCell[Box] = !bInCell[Box];
+        Present += bInCell[Box] ? 1 : -1;
+        MinPresent = std::min(MinPresent, Present);
+        RoundsWithABox += Present > 0 ? 1 : 0;
+        // Away: in cells of their own, one box a cell.
+        Boxes[Box]->SetActorLocation(bInCell[Box] ? Home(Box)
+                                                  : FVector(1000.0f + 300.0f * float(Box), 0.0f, 40.0f));
+        const FVector Start(-100.0f, 128.0f, 40.0f);
+        const FVector End(300.0f, 128.0f, 40.0f);
+        ExpectSameAsScan([&](FHitResult& Hit)
+                         { return World->SweepSphere(Hit, Start, End, 2.0f, Profile, nullptr); },
+                         "sweep along the crowded cell");
+        if (HasFatalFailure())
+        {
+            return;
+        }
+    }
+    EXPECT_EQ(Hits, RoundsWithABox) << "a sweep hits whenever a box is in the cell";
+    EXPECT_LE(MinPresent, 1) << "the cell was all but emptied and filled again";
+}
+
 TEST_F(BroadphaseTest, SweepsFarOutsideTheGridAndBodiesThatAreNotFiniteAgreeWithTheScan)
 {
     SpawnBox(FVector(2e9f, 0.0f, 0.0f), FVector(100.0f, 100.0f, 100.0f), "FarAway");
