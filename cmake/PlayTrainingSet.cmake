@@ -17,7 +17,7 @@ train(crowd-level ${CROWD_TOOL} ${PLAYS_DIR}/crowd.json 50 500)
 train(demo ${SKARNET} play --svg ${PLAYS_DIR}/demo.svg --trace ${PLAYS_DIR}/demo.jsonl)
 train(crowd ${SKARNET} play ${PLAYS_DIR}/crowd.json --seconds 8 --quiet)
 train(crowd-traced ${SKARNET} play ${PLAYS_DIR}/crowd.json --seconds 4 --quiet --trace ${PLAYS_DIR}/crowd.jsonl)
-train(crowd-dense-level ${CROWD_TOOL} ${PLAYS_DIR}/crowd-dense.json 40 1600)
+train(crowd-dense-level ${CROWD_TOOL} ${PLAYS_DIR}/crowd-dense.json 50 2500)
 train(crowd-dense ${SKARNET} play ${PLAYS_DIR}/crowd-dense.json --seconds 2 --quiet)
 train(check ${SKARNET} check ${PLAYS_DIR}/crowd.json)
 

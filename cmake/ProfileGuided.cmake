@@ -6,9 +6,10 @@
 # are byte for byte those of an unoptimised build.
 #
 # The training crowds are not the benchmarks' crowds: 500 principals on 50 x 50 waypoints, and one as
-# dense as the largest benchmarked, 1,600 on 40 x 40, where principals meet all the time. Any change
-# to the sources rebuilds the training copy, plays the set again and recompiles everything with the
-# new counts, so a build never mixes counts from older code.
+# dense as the largest benchmarked, 2,500 on 50 x 50, where principals meet all the time and the tick
+# asks ahead for the next actors' memory. Any change to the sources rebuilds the training copy, plays
+# the set again and recompiles everything with the new counts, so a build never mixes counts from
+# older code.
 
 option(SKARNET_PROFILE_GUIDED "Optimise with counts from training plays (g++; release preset)" OFF)
 # Set only inside the training copy: where its counters are written.
