@@ -117,13 +117,13 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime)
     Velocity.Z = 0.0f;
     CalcVelocity(DeltaTime, GroundFriction, false, BrakingDecelerationWalking);
     FHitResult Hit;
-    MoveAndSlide(Velocity * DeltaTime, true, Hit);
+    const bool bBodiesNearChecked = MoveAndSlide(Velocity * DeltaTime, true, Hit);
     if (GetPawnOwner()->IsPendingKillPending() || MovementMode != MOVE_Walking)
     {
         return;
     }
     float FloorDistance = 0.0f;
-    if (!FindFloor(FloorDistance))
+    if (!FindFloor(FloorDistance, bBodiesNearChecked))
     {
         SetMovementMode(MOVE_Falling);
         return;
@@ -244,12 +244,12 @@ void UCharacterMovementComponent::ApplyVelocityBraking(float DeltaTime, float Fr
     }
 }
 
-void UCharacterMovementComponent::MoveAndSlide(const FVector& Delta, bool bHorizontal, FHitResult& OutHit)
+bool UCharacterMovementComponent::MoveAndSlide(const FVector& Delta, bool bHorizontal, FHitResult& OutHit)
 {
     OutHit = FHitResult();
     if (Delta.IsZero())
     {
-        return;
+        return false;
     }
     const FRotator Rotation = UpdatedComponent->GetComponentRotation();
     // Over the floor's area, with nothing else near, a level move meets nothing: no sweep needed.
@@ -259,9 +259,13 @@ void UCharacterMovementComponent::MoveAndSlide(const FVector& Delta, bool bHoriz
     const bool bClear =
         bHorizontal && Body && World && World->IsMoveClearInFloorArea(*Body, Start, Start + Delta, FloorArea);
     SafeMoveUpdatedComponent(Delta, Rotation, !bClear, OutHit);
+    if (bClear)
+    {
+        return true;
+    }
     if (!OutHit.bBlockingHit || GetPawnOwner()->IsPendingKillPending())
     {
-        return;
+        return false;
     }
     FVector Normal = OutHit.Normal;
     if (bHorizontal)
@@ -270,19 +274,20 @@ void UCharacterMovementComponent::MoveAndSlide(const FVector& Delta, bool bHoriz
     }
     if (Normal.IsZero())
     {
-        return;
+        return false;
     }
     RemoveVelocityInto(Normal);
     FHitResult SlideHit;
     SlideAlongSurface(Delta, OutHit.Time, Normal, SlideHit);
     if (!SlideHit.bBlockingHit)
     {
-        return;
+        return false;
     }
     // A second surface (a corner): stop moving into it as well.
     const FVector SecondNormal =
         bHorizontal ? FVector(SlideHit.Normal.X, SlideHit.Normal.Y, 0.0f).GetSafeNormal() : SlideHit.Normal;
     RemoveVelocityInto(SecondNormal);
+    return false;
 }
 
 void UCharacterMovementComponent::RemoveVelocityInto(const FVector& Normal)
@@ -294,7 +299,7 @@ void UCharacterMovementComponent::RemoveVelocityInto(const FVector& Normal)
     }
 }
 
-bool UCharacterMovementComponent::FindFloor(float& OutFloorDistance)
+bool UCharacterMovementComponent::FindFloor(float& OutFloorDistance, bool bBodiesNearChecked)
 {
     const auto* Body = Cast<UPrimitiveComponent>(UpdatedComponent);
     const UWorld* World = GetWorld();
@@ -305,7 +310,7 @@ bool UCharacterMovementComponent::FindFloor(float& OutFloorDistance)
     const FVector Start = Body->GetComponentLocation();
     const FVector End = Start - FVector(0.0f, 0.0f, FloorCheckDistance);
     FHitResult Hit;
-    if (World->IsInFloorArea(*Body, Start, End, FloorArea))
+    if (World->IsInFloorArea(*Body, Start, End, FloorArea, bBodiesNearChecked))
     {
         // The contact the sweep would find: the one the area was found for.
         Hit.bBlockingHit = true;

@@ -78,11 +78,14 @@ private:
     /// Velocity from Acceleration: turning, braking, fluid friction, the speed limit.
     void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration);
     void ApplyVelocityBraking(float DeltaTime, float Friction, float BrakingDeceleration);
-    /// A swept move with one slide along what it hits; bHorizontal keeps the slide level.
-    void MoveAndSlide(const FVector& Delta, bool bHorizontal, FHitResult& OutHit);
+    /// A swept move with one slide along what it hits; bHorizontal keeps the slide level. True when the
+    /// move went unswept across the floor's area: the bodies near it were checked for it, and only the
+    /// move itself has changed since.
+    bool MoveAndSlide(const FVector& Delta, bool bHorizontal, FHitResult& OutHit);
     void RemoveVelocityInto(const FVector& Normal);
     /// The floor just below the body, and how far below. False when there is no walkable floor.
-    bool FindFloor(float& OutFloorDistance);
+    /// bBodiesNearChecked: MoveAndSlide has just checked the bodies near the floor's area.
+    bool FindFloor(float& OutFloorDistance, bool bBodiesNearChecked = false);
     void KeepAboveFloor(float FloorDistance);
     bool IsWalkable(const FHitResult& Hit) const;
     void ProcessLanded();

@@ -123,9 +123,10 @@ class UWorld : public UObject
     /// Whether Mover's sweep from Start to End lies in Area, with the floor and nothing else that blocks
     /// near it as when Area was found: its contact then has the Time, normals and depth of the hit Area
     /// was found for. When a body near may have changed, looks at them again and keeps their stamp in
-    /// Area; forgets Area when the floor changed or another body came near.
+    /// Area; forgets Area when the floor changed or another body came near. bBodiesNearChecked: they
+    /// were looked at for this Area since anything but Mover last moved, and need no new look.
     bool IsInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start, const FVector& End,
-                       FFloorArea& Area) const;
+                       FFloorArea& Area, bool bBodiesNearChecked = false) const;
     /// Whether Mover's level move from Start to End, at the height of Area's floor check, lies in Area
     /// with the bodies near as IsInFloorArea asks: the move's sweep then meets nothing.
     bool IsMoveClearInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start, const FVector& End,
@@ -254,6 +255,8 @@ private:
     /// Whether Mover's size, profile and owner are Area's, and the floor and nothing else that blocks is
     /// near Area as when it was found (see IsInFloorArea).
     bool AreBodiesNearAsFound(const UPrimitiveComponent& Mover, FFloorArea& Area) const;
+    /// Mover's shape, profile and owner are those Area was found for.
+    bool IsSameQueryAsFound(const UPrimitiveComponent& Mover, const FFloorArea& Area) const;
 
     std::vector<AActor*> Actors;
     std::vector<AActor*> PendingDestroy;

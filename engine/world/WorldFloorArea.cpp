@@ -126,11 +126,11 @@ bool UWorld::FindFloorArea(const UPrimitiveComponent& Mover, const FVector& Star
 }
 
 bool UWorld::IsInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start, const FVector& End,
-                           FFloorArea& Area) const
+                           FFloorArea& Area, bool bBodiesNearChecked) const
 {
     return Area.bKnown && SameBits(Start.Z, Area.StartZ) && SameBits(End.Z, Area.EndZ) &&
            SameBits(Start.X, End.X) && SameBits(Start.Y, End.Y) && IsInArea(Area, Start) &&
-           AreBodiesNearAsFound(Mover, Area);
+           (bBodiesNearChecked ? IsSameQueryAsFound(Mover, Area) : AreBodiesNearAsFound(Mover, Area));
 }
 
 bool UWorld::IsMoveClearInFloorArea(const UPrimitiveComponent& Mover, const FVector& Start,
@@ -142,15 +142,21 @@ bool UWorld::IsMoveClearInFloorArea(const UPrimitiveComponent& Mover, const FVec
            IsInArea(Area, Start) && IsInArea(Area, End) && AreBodiesNearAsFound(Mover, Area);
 }
 
-bool UWorld::AreBodiesNearAsFound(const UPrimitiveComponent& Mover, FFloorArea& Area) const
+bool UWorld::IsSameQueryAsFound(const UPrimitiveComponent& Mover, const FFloorArea& Area) const
 {
     const FCollisionShape Shape = Mover.GetCollisionShape();
-    if (!bUseBroadphase || Shape.Kind != FCollisionShape::EKind::Capsule ||
-        !SameBits(Shape.Radius, Area.Radius) || !SameBits(Shape.HalfHeight, Area.HalfHeight) ||
-        &Mover.GetCollisionProfile() != Area.Profile || Mover.GetOwner() != Area.Owner)
+    return bUseBroadphase && Shape.Kind == FCollisionShape::EKind::Capsule &&
+           SameBits(Shape.Radius, Area.Radius) && SameBits(Shape.HalfHeight, Area.HalfHeight) &&
+           &Mover.GetCollisionProfile() == Area.Profile && Mover.GetOwner() == Area.Owner;
+}
+
+bool UWorld::AreBodiesNearAsFound(const UPrimitiveComponent& Mover, FFloorArea& Area) const
+{
+    if (!IsSameQueryAsFound(Mover, Area))
     {
         return false;
     }
+    const FCollisionShape Shape = Mover.GetCollisionShape();
     RefreshBroadphaseIfStale();
     if (Area.Stamp != 0 &&
         Broadphase.KeptStamp(Mover, Area.GatherMin, Area.GatherMax, Area.Owner) == Area.Stamp)
