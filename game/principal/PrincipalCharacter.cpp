@@ -78,14 +78,13 @@ APrincipalCharacter::APrincipalCharacter(const FObjectInitializer& ObjectInitial
     PrincipalRunSpeed = 1.0f;
 }
 
-// Defined here, where the state machine record is complete.
 APrincipalCharacter::~APrincipalCharacter() = default;
 
 void APrincipalCharacter::BeginPlay()
 {
     Super::BeginPlay();
 
-    StateMachine = std::make_unique<FPrincipalStateMachine>(this);
+    StateMachine.emplace(this);
     StateMachine->CurrentState = FWanderState::Instance();
     StateMachine->CurrentState->Enter(StateMachine->Owner);
 
@@ -157,7 +156,6 @@ void APrincipalCharacter::Tick(float DeltaSeconds)
 
 void APrincipalCharacter::ReadAheadOfTick() const
 {
-    FPlatformMisc::Prefetch(StateMachine.get());
     if (Steering)
     {
         // The steering object's own fields: its object header is not read on the way.

@@ -2,13 +2,13 @@
 
 #include "engine/core/Array.h"
 #include "engine/gameplay/Character.h"
+#include "game/principal/PrincipalStateMachine.h"
 
-#include <memory>
+#include <optional>
 
 class APathWaypoint;
 class ATibbetCharacter;
 class USteeringBehaviors;
-struct FPrincipalStateMachine;
 
 /// The principal: patrols back and forth between Start and Goal over the waypoint graph, rests at
 /// every other waypoint, stands while stunned, and chases the player for good once it sees him.
@@ -26,11 +26,11 @@ class APrincipalCharacter : public ACharacter
 
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
-    /// Asks the caches for what the tick reads beyond the principal: its state machine, its steering
-    /// object, Goal's place (the wander state's test for the turn), and, where the tick will look at
-    /// them, the route's last slot and TempGoal's place (the next waypoint while the principal stands
-    /// at its target; where the idle step heads once the rest is over). The roots are those the tick
-    /// last found. Only a hint: what the tick does is not decided here.
+    /// Asks the caches for what the tick reads beyond the principal: its steering object, Goal's place (the
+    /// wander state's test for the turn), and, where the tick will look at them, the route's last slot and
+    /// TempGoal's place (the next waypoint while the principal stands at its target; where the idle step
+    /// heads once the rest is over). The roots are those the tick last found. Only a hint: what the tick does
+    /// is not decided here.
     void ReadAheadOfTick() const override;
     void SetupPlayerInputComponent(UInputComponent* InInputComponent) override;
 
@@ -126,8 +126,9 @@ class APrincipalCharacter : public ACharacter
     /// Rest left. [s; replaced by PrincipalIdleTime at begin-play and at each waypoint taken]
     UPROPERTY(EditAnywhere)
     float TimeToIdle = 0.0f;
-    /// Owned; made at begin-play.
-    std::unique_ptr<FPrincipalStateMachine> StateMachine;
+    /// Made at begin-play. Held in the principal itself: the tick reads it every frame, and a record
+    /// of its own elsewhere would be one more line to fetch for each principal.
+    std::optional<FPrincipalStateMachine> StateMachine;
     /// The current search's discoveries, Start first, in discovery order; the order breaks ties.
     UPROPERTY()
     TArray<APathWaypoint*> CheckedNodes;

@@ -103,7 +103,7 @@ TEST_F(PrincipalCharacterTest, ConstructionMakesTheSteeringObjectAndTheTwoSpeeds
     EXPECT_TRUE(Principal->PrimaryActorTick.bCanEverTick);
     EXPECT_EQ(Principal->CheckedNodes.Num(), 0);
     EXPECT_EQ(Principal->ShortestPath.Num(), 0);
-    EXPECT_EQ(Principal->StateMachine, nullptr);
+    EXPECT_FALSE(Principal->StateMachine.has_value());
     EXPECT_EQ(Principal->MaxSpeed, 0.0f);
     EXPECT_EQ(Principal->Player, nullptr);
 }

@@ -47,7 +47,7 @@ TEST_F(PrincipalStateTest, BeginPlayEntersWanderOnceWithNothingBefore)
 {
     SpawnPatrol();
     World->BeginPlay();
-    ASSERT_NE(Principal->StateMachine, nullptr);
+    ASSERT_TRUE(Principal->StateMachine.has_value());
     EXPECT_EQ(Principal->StateMachine->Owner, Principal);
     EXPECT_EQ(Principal->StateMachine->CurrentState, FWanderState::Instance());
     EXPECT_EQ(Principal->StateMachine->PreviousState, nullptr);
@@ -237,7 +237,7 @@ TEST_F(PrincipalStateTest, PrincipalsShareTheStatesButNotTheirRecords)
     SpawnPatrol();
     ARecordingPrincipal* Other = SpawnPrincipal({0, 300, 0}, A, C);
     BeginPlayQuietly();
-    ASSERT_NE(Principal->StateMachine, Other->StateMachine);
+    ASSERT_TRUE(Principal->StateMachine && Other->StateMachine);
     EXPECT_EQ(Principal->StateMachine->CurrentState, Other->StateMachine->CurrentState);
 
     Other->SeesPlayer = true;
