@@ -458,33 +458,40 @@ const char* FTraceLineMaker::MakeNumberedMessage(const char* Record, std::string
     return Record + Message.ActorSize;
 }
 
+size_t FTraceLineMaker::MessageStartRoom(std::string_view Actor) const
+{
+    // The actor's room holds "null" too.
+    return FramePrefix.size() + MessageType.size() + JsonStringRoom(Actor.size()) + 2;
+}
+
+char* FTraceLineMaker::WriteMessageStart(char* Out, std::string_view Actor) const
+{
+    std::memcpy(Out, FramePrefix.data(), FramePrefix.size());
+    Out += FramePrefix.size();
+    std::memcpy(Out, MessageType.data(), MessageType.size());
+    Out += MessageType.size();
+    if (Actor.empty())
+    {
+        std::memcpy(Out, "null", 4);
+        return Out + 4;
+    }
+    return WriteJsonString(Out, Actor);
+}
+
 void FTraceLineMaker::AppendFixedLine(std::string_view Actor, const FFixedText& Text, const float* Numbers,
                                       size_t Count, const std::string& Tail, std::string& OutLines) const
 {
-    constexpr std::string_view Type = "message\",\"actor\":";
     constexpr std::string_view TextKey = ",\"text\":\"";
     const size_t Slots = Text.Pieces.size() - 1;
     const size_t Start = OutLines.size();
-    // The actor's room holds "null" too.
-    OutLines.resize(Start + FramePrefix.size() + Type.size() + JsonStringRoom(Actor.size()) + 2 +
-                    TextKey.size() + Text.PiecesSize + Slots * FFixedFormat::MaxNumberChars + 1 +
-                    Tail.size() + 2);
-    char* Out = OutLines.data() + Start;
+    OutLines.resize(Start + MessageStartRoom(Actor) + TextKey.size() + Text.PiecesSize +
+                    Slots * FFixedFormat::MaxNumberChars + 1 + Tail.size() + 2);
+    char* Out = WriteMessageStart(OutLines.data() + Start, Actor);
     const auto Put = [&Out](std::string_view Part)
     {
         std::memcpy(Out, Part.data(), Part.size());
         Out += Part.size();
     };
-    Put(FramePrefix);
-    Put(Type);
-    if (Actor.empty())
-    {
-        Put("null");
-    }
-    else
-    {
-        Out = WriteJsonString(Out, Actor);
-    }
     Put(TextKey);
     Put(Text.Pieces[0]);
     for (size_t Index = 0; Index < Slots; ++Index)
@@ -521,28 +528,17 @@ void FTraceLineMaker::AppendMessage(std::string_view Actor, std::string_view Tex
 {
     // Written into room made at once: most of a trace is these lines, and appending each part on its
     // own was most of the time of making them.
-    constexpr std::string_view Type = "message\",\"actor\":";
     constexpr std::string_view TextKey = ",\"text\":";
     const size_t Start = OutLines.size();
-    // The actor's room holds "null" too; the last two characters are the line's end.
-    OutLines.resize(Start + FramePrefix.size() + Type.size() + JsonStringRoom(Actor.size()) + 2 +
-                    TextKey.size() + JsonStringRoom(Text.size()) + Tail.size() + 2);
-    char* Out = OutLines.data() + Start;
+    // The last two characters are the line's end.
+    OutLines.resize(Start + MessageStartRoom(Actor) + TextKey.size() + JsonStringRoom(Text.size()) +
+                    Tail.size() + 2);
+    char* Out = WriteMessageStart(OutLines.data() + Start, Actor);
     const auto Put = [&Out](std::string_view Part)
     {
         std::memcpy(Out, Part.data(), Part.size());
         Out += Part.size();
     };
-    Put(FramePrefix);
-    Put(Type);
-    if (Actor.empty())
-    {
-        Put("null");
-    }
-    else
-    {
-        Out = WriteJsonString(Out, Actor);
-    }
     Put(TextKey);
     Out = WriteJsonString(Out, Text);
     Put(Tail);

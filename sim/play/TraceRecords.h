@@ -154,6 +154,11 @@ private:
     /// The line of a message whose text is Text with Numbers (Count of them; 0 for those after).
     void AppendFixedLine(std::string_view Actor, const FFixedText& Text, const float* Numbers, size_t Count,
                          const std::string& Tail, std::string& OutLines) const;
+    /// A message line's opening, up to its text: the frame, the type and the actor (or null). At most
+    /// MessageStartRoom(Actor) characters.
+    static constexpr std::string_view MessageType = "message\",\"actor\":";
+    size_t MessageStartRoom(std::string_view Actor) const;
+    char* WriteMessageStart(char* Out, std::string_view Actor) const;
 
     /// The frame's opening, as every event writes it: {"frame":F,"t":T,"type":"
     std::string FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
