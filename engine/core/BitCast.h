@@ -3,6 +3,7 @@
 // std::bit_cast where the C++ library has it; emscripten's libc++ does not, and memcpy gives the same
 // bits there.
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <version>
@@ -24,4 +25,10 @@ constexpr To BitCast(const From& Value) noexcept
     std::memcpy(&Out, &Value, sizeof(To));
     return Out;
 #endif
+}
+
+/// Equal down to the sign of zero and the payload of NaN: what a cache of float results must compare.
+inline bool SameBits(float A, float B) noexcept
+{
+    return BitCast<std::uint32_t>(A) == BitCast<std::uint32_t>(B);
 }

@@ -30,8 +30,7 @@ struct FVector
     /// Equal down to the sign of zero and the payload of NaN.
     bool BitwiseEquals(const FVector& V) const
     {
-        return BitCast<uint32>(X) == BitCast<uint32>(V.X) && BitCast<uint32>(Y) == BitCast<uint32>(V.Y) &&
-               BitCast<uint32>(Z) == BitCast<uint32>(V.Z);
+        return SameBits(X, V.X) && SameBits(Y, V.Y) && SameBits(Z, V.Z);
     }
     bool operator!=(const FVector& V) const { return !(*this == V); }
 

@@ -31,8 +31,7 @@ struct FCollisionShape
     /// The same shape down to the sign of zero and the payload of NaN.
     bool BitwiseEquals(const FCollisionShape& Other) const
     {
-        return Kind == Other.Kind && BitCast<uint32>(Radius) == BitCast<uint32>(Other.Radius) &&
-               BitCast<uint32>(HalfHeight) == BitCast<uint32>(Other.HalfHeight) &&
-               Extent.BitwiseEquals(Other.Extent);
+        return Kind == Other.Kind && SameBits(Radius, Other.Radius) &&
+               SameBits(HalfHeight, Other.HalfHeight) && Extent.BitwiseEquals(Other.Extent);
     }
 };

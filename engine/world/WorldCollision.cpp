@@ -56,12 +56,6 @@ float QueryMargin(const FVector& Start, const FVector& End, const FVector& Reach
     return MarginFor(Largest);
 }
 
-/// Equal down to the sign of zero and the payload of NaN.
-bool SameBits(float A, float B)
-{
-    return BitCast<uint32>(A) == BitCast<uint32>(B);
-}
-
 FVector MinOf(const FVector& A, const FVector& B)
 {
     return FVector(FMath::Min(A.X, B.X), FMath::Min(A.Y, B.Y), FMath::Min(A.Z, B.Z));

@@ -18,11 +18,6 @@ constexpr float Tolerance = 1.0f;
 /// Sweeps and boxes farther from the origin than this are left to the sweep. [cm]
 constexpr float MaxCoordinate = 1e6f;
 
-bool SameBits(float A, float B)
-{
-    return BitCast<uint32>(A) == BitCast<uint32>(B);
-}
-
 bool IsNearOrigin(const FVector& V)
 {
     return FMath::Abs(V.X) <= MaxCoordinate && FMath::Abs(V.Y) <= MaxCoordinate &&
