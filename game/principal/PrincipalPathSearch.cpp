@@ -38,7 +38,9 @@ constexpr size_t ReadAheadFrom = 4096;
 /// How many waypoints ahead the checks ask for the memory of the links they will compare. That memory
 /// lies apart from the waypoints, a page of its own for each one met, and asked for with the waypoints
 /// it was not there in time: the comparison waited on it for most of the checks' time in a large graph.
-constexpr size_t LinksReadAhead = 512;
+/// Asked for 512 waypoints ahead it still came late in a graph of a million, where the search took
+/// about two fifths longer than at 1,024; 2,048 was no better.
+constexpr size_t LinksReadAhead = 1024;
 /// How many entries the checks read as one run before writing any of them, where the links that led to
 /// all of them are checked already: their memory is asked for together, not one waypoint at a time.
 constexpr size_t CheckRun = 16;
