@@ -8,6 +8,8 @@
 #include "engine/gameplay/GameMode.h"
 #include "sim/spawn/LevelSpawn.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 /// The value a watch last reported where the property's own copy and compare are needed (arrays,
@@ -38,50 +40,31 @@ struct FPlayObserver::FStoredValue
     std::unique_ptr<std::max_align_t[]> Heap;
 };
 
-/// One watched property of one actor, side by side with the others in the order their events are
-/// written. A reference or a flag keeps the value last reported in the watch itself and compares
-/// its bytes: a crowd's seven thousand watches a frame read little beyond the actors themselves.
+/// One watched property of one actor, in the order their events are written. A flag or a reference
+/// keeps the value last reported beside the others of its kind (FWatchedFlag, FWatchedReference): a
+/// crowd's seven thousand watches a frame then read little more than the watched members themselves.
+/// Every other kind keeps it here, and compares it by its property.
 struct FPlayObserver::FWatch
 {
     FWatch(AActor* InActor, const std::string* InName, FProperty* InProperty)
         : Actor(InActor), ActorName(InName), Property(InProperty),
           Current(InProperty->ContainerPtrToValuePtr(InActor))
     {
-        const bool bFlag = Property->Kind == EPropertyKind::Bool && Property->ElementSize == 1;
-        const bool bReference =
-            Property->Kind == EPropertyKind::Object && Property->ElementSize == sizeof(void*);
-        PlainSize = bFlag ? 1 : bReference ? sizeof(void*) : 0;
-        if (PlainSize == 0)
+    }
+
+    /// Whether the value differs from the one last reported (or none was); keeps it as reported. Of
+    /// the kinds compared by their property only.
+    bool TakeChange()
+    {
+        if (!Stored)
         {
             Stored = std::make_unique<FStoredValue>(Property);
         }
-    }
-
-    /// Whether the value differs from the one last reported (or none was); keeps it as reported.
-    bool TakeChange()
-    {
-        if (PlainSize != 0)
-        {
-            uint64 Now = 0;
-            if (PlainSize == 1)
-            {
-                Now = *static_cast<const uint8*>(Current);
-            }
-            else
-            {
-                std::memcpy(&Now, Current, sizeof(void*));
-            }
-            const bool bChanged = !bReported || Now != Last;
-            Last = Now;
-            bReported = true;
-            return bChanged;
-        }
-        if (bReported && Property->IdenticalValue(Stored->Storage, Current))
+        else if (Property->IdenticalValue(Stored->Storage, Current))
         {
             return false;
         }
         Property->CopyValue(Stored->Storage, Current);
-        bReported = true;
         return true;
     }
 
@@ -91,14 +74,8 @@ struct FPlayObserver::FWatch
     FProperty* Property;
     /// The watched member: its place in the actor stays for the actor's life, as the watch does.
     const void* Current;
-    /// A reference's or a flag's value last reported, as its bytes.
-    uint64 Last = 0;
-    /// Every other kind's value last reported.
+    /// The value last reported, of the kinds compared by their property (none before the first).
     std::unique_ptr<FStoredValue> Stored;
-    /// The bytes of a value compared as they are: 1 for a flag, those of a pointer for a reference, 0
-    /// for the kinds compared by their property.
-    uint8 PlainSize = 0;
-    bool bReported = false;
 };
 
 namespace
@@ -122,8 +99,10 @@ float Distance2D(const FVector& A, const FVector& B)
     return (A - B).Size2D();
 }
 
-/// How many watches ahead CompareWatches asks for the watched member: a principal has seven.
-constexpr size_t WatchReadAhead = 16;
+/// The last value of a flag or a reference before its first report: no byte reads as it (a flag is
+/// widened to 16 bits), and no object lives at address 1.
+constexpr uint16 FlagNotReported = 0x100;
+constexpr uintptr_t ReferenceNotReported = 1;
 
 /// How many tracks ahead MoveTracks asks for a track, then for its actor, then for the actor's root:
 /// each track's own work is short, and each step waits for memory asked for this many tracks before.
@@ -424,7 +403,21 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
         }
         if (Actor.IsA(Wanted.Class) && !bDuplicate)
         {
-            Watches.emplace_back(&Actor, &Names[&Actor], Wanted.Property);
+            const FWatch& Watch = Watches.emplace_back(&Actor, &Names[&Actor], Wanted.Property);
+            const uint32 Index = static_cast<uint32>(Watches.size() - 1);
+            const FProperty& Property = *Wanted.Property;
+            if (Property.Kind == EPropertyKind::Bool && Property.ElementSize == 1)
+            {
+                WatchedFlags.push_back({static_cast<const uint8*>(Watch.Current), Index, FlagNotReported});
+            }
+            else if (Property.Kind == EPropertyKind::Object && Property.ElementSize == sizeof(void*))
+            {
+                WatchedReferences.push_back({Watch.Current, ReferenceNotReported, Index});
+            }
+            else
+            {
+                StoredWatches.push_back(Index);
+            }
         }
     }
     FPlayTrack::EKind Kind;
@@ -484,7 +477,7 @@ void FPlayObserver::OnActorDestroyed(AActor& Actor, EDestroyCause Cause)
         Trace->Destroy(NameIt->second, Actor.GetClass()->GetName().ToStd(), Location, ReasonOf(Cause),
                        HitActor, HitKind);
     }
-    std::erase_if(Watches, [&Actor](const FWatch& Watch) { return Watch.Actor == &Actor; });
+    EraseWatchesOf(Actor);
     std::erase_if(States, [&Actor](const FStateWatch& State) { return State.Principal == &Actor; });
     std::erase_if(Stuns, [&Actor](const FFlagWatch& Stun) { return Stun.Principal == &Actor; });
     const auto TrackIt = TrackIndex.find(&Actor);
@@ -562,19 +555,78 @@ void FPlayObserver::MoveTracks(bool bSample)
     }
 }
 
-void FPlayObserver::CompareWatches()
+void FPlayObserver::EraseWatchesOf(const AActor& Actor)
 {
+    constexpr uint32 Gone = UINT32_MAX;
+    std::vector<uint32> NewIndex(Watches.size(), Gone);
+    size_t Kept = 0;
     for (size_t Index = 0; Index < Watches.size(); ++Index)
     {
-        if (Index + WatchReadAhead < Watches.size())
-        {
-            FPlatformMisc::Prefetch(Watches[Index + WatchReadAhead].Current);
-        }
-        FWatch& Watch = Watches[Index];
-        if (!Watch.TakeChange() || !Trace)
+        if (Watches[Index].Actor == &Actor)
         {
             continue;
         }
+        if (Kept != Index)
+        {
+            Watches[Kept] = std::move(Watches[Index]);
+        }
+        NewIndex[Index] = static_cast<uint32>(Kept++);
+    }
+    if (Kept == Watches.size())
+    {
+        return;
+    }
+    Watches.erase(Watches.begin() + static_cast<std::ptrdiff_t>(Kept), Watches.end());
+    const auto Renumber = [&NewIndex](uint32& Index)
+    {
+        Index = NewIndex[Index];
+        return Index == Gone;
+    };
+    std::erase_if(WatchedFlags, [&Renumber](FWatchedFlag& Flag) { return Renumber(Flag.Watch); });
+    std::erase_if(WatchedReferences,
+                  [&Renumber](FWatchedReference& Reference) { return Renumber(Reference.Watch); });
+    std::erase_if(StoredWatches, Renumber);
+}
+
+void FPlayObserver::CompareWatches()
+{
+    // Each kind in a loop of its own, over values side by side: nearly every frame, nothing changed.
+    ChangedWatches.clear();
+    for (FWatchedFlag& Flag : WatchedFlags)
+    {
+        const uint16 Now = *Flag.Current;
+        if (Now != Flag.Last)
+        {
+            Flag.Last = Now;
+            ChangedWatches.push_back(Flag.Watch);
+        }
+    }
+    for (FWatchedReference& Reference : WatchedReferences)
+    {
+        uintptr_t Now;
+        std::memcpy(&Now, Reference.Current, sizeof(Now));
+        if (Now != Reference.Last)
+        {
+            Reference.Last = Now;
+            ChangedWatches.push_back(Reference.Watch);
+        }
+    }
+    for (const uint32 Index : StoredWatches)
+    {
+        if (Watches[Index].TakeChange())
+        {
+            ChangedWatches.push_back(Index);
+        }
+    }
+    if (ChangedWatches.empty() || !Trace)
+    {
+        return;
+    }
+    // The events go out in the watches' order, as one loop over them all would write them.
+    std::sort(ChangedWatches.begin(), ChangedWatches.end());
+    for (const uint32 Index : ChangedWatches)
+    {
+        const FWatch& Watch = Watches[Index];
         FJsonLine& Line = Trace->BeginProperty(*Watch.ActorName, Watch.Property->Name.View());
         WritePropertyValue(Line, *Watch.Property, Watch.Current, Namer);
         Trace->EndProperty();
@@ -586,7 +638,8 @@ void FPlayObserver::CompareStates(int64 Frame)
     for (FStateWatch& State : States)
     {
         const char* Now = PlayQueries::GetPrincipalStateName(*State.Principal);
-        if (std::strcmp(Now, State.State) == 0)
+        // The names are the game's literals: the same pointer is the same name.
+        if (Now == State.State || std::strcmp(Now, State.State) == 0)
         {
             continue;
         }

@@ -11,6 +11,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/world/World.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,21 @@ public:
 private:
     struct FStoredValue;
     struct FWatch;
+    /// What every frame reads of a watched flag (a bool of one byte): the member and the value last
+    /// reported (NotReported before the first), apart from the rest of its watch.
+    struct FWatchedFlag
+    {
+        const uint8* Current;
+        uint32 Watch;
+        uint16 Last;
+    };
+    /// The same of a watched reference, the pointer's bits (NotReported before the first).
+    struct FWatchedReference
+    {
+        const void* Current;
+        uintptr_t Last;
+        uint32 Watch;
+    };
     struct FStateWatch
     {
         AActor* Principal;
@@ -101,6 +117,8 @@ private:
     std::string_view PosterName(const AActor* Poster);
     std::string MakeName(const AActor& Actor);
     void CompareWatches();
+    /// Drops the watches of Actor, keeping the others' order and last values.
+    void EraseWatchesOf(const AActor& Actor);
     void CompareStates(int64 Frame);
     void CompareStuns(int64 Frame);
     void WritePostedCounts(int64 Frame);
@@ -138,7 +156,15 @@ private:
     std::unordered_set<std::string> UsedNames;
     std::map<std::string, int32> NameCounters;
 
+    /// Every watch, in the order their events are written.
     std::vector<FWatch> Watches;
+    /// The flags and references among them, compared by their bytes, and the rest, compared by their
+    /// property (by their index in Watches, in order).
+    std::vector<FWatchedFlag> WatchedFlags;
+    std::vector<FWatchedReference> WatchedReferences;
+    std::vector<uint32> StoredWatches;
+    /// The watches changed this frame, by index (scratch room kept from frame to frame).
+    std::vector<uint32> ChangedWatches;
     std::vector<FStateWatch> States;
     std::vector<FFlagWatch> Stuns;
     std::map<const AActor*, size_t> TrackIndex;
