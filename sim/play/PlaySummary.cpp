@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,42 +22,100 @@ namespace
 const char* const PrincipalFlags[] = {"SeesPlayer", "ShouldStun", "Idle"};
 const char* const PlayerFlags[] = {"ShouldThrow", "IsActionHeld"};
 
-/// The actor's summary flags that its class has, in order, with their values.
-std::vector<std::pair<const char*, bool>> FlagValues(const AActor& Actor, bool bPrincipal)
+/// Appends Text left-aligned in Width columns, as fmt's "{:<{}}" does.
+void AppendPadded(std::string& Out, const std::string& Text, size_t Width)
 {
-    std::vector<std::pair<const char*, bool>> Values;
-    const auto Add = [&](const char* const* Names, size_t Count)
+    const bool bPlain = std::all_of(Text.begin(), Text.end(), [](char C) { return (C & 0x80) == 0; });
+    if (!bPlain)
     {
-        for (size_t Index = 0; Index < Count; ++Index)
-        {
-            const FProperty* Property = Actor.GetClass()->FindPropertyByName(Names[Index]);
-            if (Property && Property->Kind == EPropertyKind::Bool)
-            {
-                Values.push_back(
-                    {Names[Index], *Property->ContainerPtrToValuePtr<bool>(const_cast<AActor*>(&Actor))});
-            }
-        }
-    };
-    if (bPrincipal)
-    {
-        Add(PrincipalFlags, std::size(PrincipalFlags));
+        // fmt counts the columns of other characters by their Unicode width.
+        fmt::format_to(std::back_inserter(Out), "{:<{}}", Text, Width);
+        return;
     }
-    else
+    Out += Text;
+    if (Text.size() < Width)
     {
-        Add(PlayerFlags, std::size(PlayerFlags));
+        Out.append(Width - Text.size(), ' ');
     }
-    return Values;
 }
 
-std::string Flags(const AActor& Actor, bool bPrincipal)
+/// The summary flags of one class, in order, as the properties it has of them.
+struct FClassFlags
 {
-    std::string Text;
-    for (const auto& [Name, bValue] : FlagValues(Actor, bPrincipal))
+    const UClass* Class;
+    bool bPrincipal;
+    std::vector<std::pair<const char*, const FProperty*>> Flags;
+};
+
+/// The summary flags of each class met: looked up once a class, as a crowd's principals share theirs.
+class FFlagLookup
+{
+public:
+    /// The actor's summary flags that its class has, in order, with their values.
+    std::vector<std::pair<const char*, bool>> FlagValues(const AActor& Actor, bool bPrincipal)
     {
-        Text += fmt::format("{}{} {}", Text.empty() ? "" : ", ", Name, bValue ? "yes" : "no");
+        std::vector<std::pair<const char*, bool>> Values;
+        for (const auto& [Name, Property] : FlagsOf(Actor, bPrincipal))
+        {
+            Values.push_back({Name, ValueOf(*Property, Actor)});
+        }
+        return Values;
     }
-    return Text;
-}
+
+    /// Appends "NAME yes, NAME no, ..." of the actor's flags to Out.
+    void AppendFlags(std::string& Out, const AActor& Actor, bool bPrincipal)
+    {
+        bool bFirst = true;
+        for (const auto& [Name, Property] : FlagsOf(Actor, bPrincipal))
+        {
+            Out += bFirst ? "" : ", ";
+            Out += Name;
+            Out += ValueOf(*Property, Actor) ? " yes" : " no";
+            bFirst = false;
+        }
+    }
+
+private:
+    static bool ValueOf(const FProperty& Property, const AActor& Actor)
+    {
+        return *Property.ContainerPtrToValuePtr<bool>(const_cast<AActor*>(&Actor));
+    }
+
+    const std::vector<std::pair<const char*, const FProperty*>>& FlagsOf(const AActor& Actor, bool bPrincipal)
+    {
+        const UClass* Class = Actor.GetClass();
+        for (const FClassFlags& Known : Classes)
+        {
+            if (Known.Class == Class && Known.bPrincipal == bPrincipal)
+            {
+                return Known.Flags;
+            }
+        }
+        FClassFlags& Added = Classes.emplace_back(FClassFlags{Class, bPrincipal, {}});
+        const auto Add = [&](const char* const* Names, size_t Count)
+        {
+            for (size_t Index = 0; Index < Count; ++Index)
+            {
+                const FProperty* Property = Class->FindPropertyByName(Names[Index]);
+                if (Property && Property->Kind == EPropertyKind::Bool)
+                {
+                    Added.Flags.push_back({Names[Index], Property});
+                }
+            }
+        };
+        if (bPrincipal)
+        {
+            Add(PrincipalFlags, std::size(PrincipalFlags));
+        }
+        else
+        {
+            Add(PlayerFlags, std::size(PlayerFlags));
+        }
+        return Added.Flags;
+    }
+
+    std::vector<FClassFlags> Classes;
+};
 
 /// How a bomb ended, as the summary counts it: "hit a principal", "hit the floor", "timed out", ...
 std::string BombEnd(const FPlayTrack& Bomb)
@@ -136,6 +195,42 @@ nlohmann::json VectorJson(const FVector& Value)
 }
 } // namespace
 
+void AppendTenths(std::string& Out, float Value)
+{
+    // A float's significand (24 bits) times 10 (4 bits) is exact in a double, and so is the rounding
+    // of its tenths to a whole number (to nearest, ties to even), as fmt rounds the exact value.
+    const bool bNegative = std::signbit(Value);
+    const double Tenths = std::fabs(static_cast<double>(Value)) * 10.0;
+    // Whole numbers of tenths up to 2^53 are exact; infinity and NaN fail here.
+    if (!(Tenths < 9e15))
+    {
+        fmt::format_to(std::back_inserter(Out), FMT_COMPILE("{:.1f}"), Value);
+        return;
+    }
+    uint64 Rounded = static_cast<uint64>(Tenths);
+    const double Rest = Tenths - static_cast<double>(Rounded);
+    if (Rest > 0.5 || (Rest == 0.5 && (Rounded & 1) != 0))
+    {
+        ++Rounded;
+    }
+    char Digits[24];
+    char* const End = Digits + sizeof(Digits);
+    char* First = End;
+    *--First = static_cast<char>('0' + Rounded % 10);
+    *--First = '.';
+    uint64 Whole = Rounded / 10;
+    do
+    {
+        *--First = static_cast<char>('0' + Whole % 10);
+        Whole /= 10;
+    } while (Whole != 0);
+    if (bNegative)
+    {
+        *--First = '-';
+    }
+    Out.append(First, static_cast<size_t>(End - First));
+}
+
 std::string FormatPlaySummary(const FPlayObserver& Observer, const FSpawnedLevel&, int64 Frames, float Step)
 {
     const FPlayRecord& Record = Observer.GetRecord();
@@ -151,6 +246,8 @@ std::string FormatPlaySummary(const FPlayObserver& Observer, const FSpawnedLevel
         }
     }
     int32 Bombs = 0;
+    FFlagLookup FlagLookup;
+    fmt::memory_buffer Line;
     for (const FPlayTrack& Track : Record.Tracks)
     {
         if (Track.Kind == FPlayTrack::EKind::Bomb)
@@ -159,22 +256,37 @@ std::string FormatPlaySummary(const FPlayObserver& Observer, const FSpawnedLevel
             continue;
         }
         const FVector& At = Track.LastLocation;
-        Text += fmt::format("  {:<{}}  {:<{}}  at ({:.1f}, {:.1f}, {:.1f})  walked {:.1f} cm", Track.Name,
-                            NameWidth, Track.ClassName, ClassWidth, At.X, At.Y, At.Z, Track.Distance);
+        // "  NAME  CLASS  at (X, Y, Z)  walked D cm", written in place: a crowd has thousands of lines.
+        Text += "  ";
+        AppendPadded(Text, Track.Name, NameWidth);
+        Text += "  ";
+        AppendPadded(Text, Track.ClassName, ClassWidth);
+        Text += "  at (";
+        AppendTenths(Text, At.X);
+        Text += ", ";
+        AppendTenths(Text, At.Y);
+        Text += ", ";
+        AppendTenths(Text, At.Z);
+        Text += ")  walked ";
+        Line.clear();
+        fmt::format_to(fmt::appender(Line), FMT_COMPILE("{:.1f}"), Track.Distance);
+        Text.append(Line.data(), Line.size());
+        Text += " cm";
         if (!Track.bAlive || !Track.Actor)
         {
-            Text += fmt::format("  gone ({})\n", Track.EndReason);
+            Text += "  gone (" + Track.EndReason + ")\n";
             continue;
         }
-        if (Track.Kind == FPlayTrack::EKind::Principal)
+        const bool bPrincipal = Track.Kind == FPlayTrack::EKind::Principal;
+        if (bPrincipal)
         {
             const char* State = PlayQueries::GetPrincipalStateName(*Track.Actor);
-            Text += fmt::format("  state {}  {}\n", State[0] ? State : "none", Flags(*Track.Actor, true));
+            Text += "  state ";
+            Text += State[0] ? State : "none";
         }
-        else
-        {
-            Text += fmt::format("  {}\n", Flags(*Track.Actor, false));
-        }
+        Text += "  ";
+        FlagLookup.AppendFlags(Text, *Track.Actor, bPrincipal);
+        Text += '\n';
     }
     Text += fmt::format("  bombs thrown: {}", Bombs);
     std::string Ends;
@@ -192,6 +304,7 @@ std::string FormatPlaySummaryJson(const FPlayObserver& Observer, const FLevelDes
     const FPlayRecord& Record = Observer.GetRecord();
     nlohmann::json Actors = nlohmann::json::array();
     nlohmann::json Bombs = nlohmann::json::array();
+    FFlagLookup FlagLookup;
     for (const FPlayTrack& Track : Record.Tracks)
     {
         nlohmann::json Entry = {{"name", Track.Name},
@@ -220,7 +333,7 @@ std::string FormatPlaySummaryJson(const FPlayObserver& Observer, const FLevelDes
             Entry["state"] = State[0] ? nlohmann::json(State) : nlohmann::json();
         }
         nlohmann::json Flags = nlohmann::json::object();
-        for (const auto& [Name, bValue] : FlagValues(*Track.Actor, bPrincipal))
+        for (const auto& [Name, bValue] : FlagLookup.FlagValues(*Track.Actor, bPrincipal))
         {
             Flags[Name] = bValue;
         }

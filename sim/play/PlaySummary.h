@@ -13,6 +13,10 @@ struct FSpawnedLevel;
 std::string FormatPlaySummary(const FPlayObserver& Observer, const FSpawnedLevel& Level, int64 Frames,
                               float Step);
 
+/// Appends Value to a tenth, as fmt's "{:.1f}" writes it (the summary's places): the float's exact
+/// value, rounded to nearest with ties to even; "inf" and "nan" as fmt writes them.
+void AppendTenths(std::string& Out, float Value);
+
 /// The same as one JSON document: {"level", "file", "frames", "step", "seconds", "actors": [{"name",
 /// "class", "kind", "location", "walked", "alive", "state", "flags": {NAME: BOOL}, "end"}], "bombs":
 /// {"thrown", "ends": {"hit a principal": N, ...}, "each": [{"name", "class", "kind", "location", "end",
