@@ -472,8 +472,10 @@ void UWorld::RegisterPrimitive(UPrimitiveComponent* Primitive)
         if (SweepMemos.size() <= Index)
         {
             SweepMemos.resize(Index + 1);
+            SweepMemoHits.resize(Index + 1);
         }
         SweepMemos[Index] = FSweepMemo();
+        SweepMemoHits[Index] = FHitResult();
     }
 }
 

@@ -272,8 +272,10 @@ private:
     mutable std::vector<FSweepBody> SweepBodies;
     /// The last capsule sweep of each body that swept (by broadphase index), answered again while
     /// the same sweep meets the same unchanged bodies: a character standing still checks the same
-    /// floor every frame.
-    struct FSweepMemo
+    /// floor every frame. What every sweep compares and writes fills one cache line; the hit, read
+    /// and written only when there is one, is kept apart (SweepMemoHits), so that a crowd's sweeps
+    /// fetch one line each.
+    struct alignas(FPlatformMisc::CacheLineSize) FSweepMemo
     {
         /// The sweep: path, the capsule's size, profile and owner, compared bit for bit.
         FVector Start;
@@ -284,10 +286,13 @@ private:
         const AActor* Owner = nullptr;
         /// The broadphase's stamp for the bodies it met (FWorldBroadphase::KeptStamp); 0 for none.
         uint64 Stamp = 0;
+        /// Whether the sweep hit: its hit is then the body's entry in SweepMemoHits.
         bool bHit = false;
-        FHitResult Hit;
     };
+    static_assert(sizeof(FSweepMemo) == FPlatformMisc::CacheLineSize, "a sweep's memo is one cache line");
     mutable std::vector<FSweepMemo> SweepMemos;
+    /// The hit of each memo that has one, by the same index.
+    mutable std::vector<FHitResult> SweepMemoHits;
     /// Queries are const but gather into its scratch, and catch up on bodies registered since the last
     /// refresh (their sizes may have been written after registration).
     mutable FWorldBroadphase Broadphase;

@@ -208,8 +208,9 @@ private:
     /// body of the always-tested list that may meet the block. It holds (answers queries inside the
     /// block) while Epoch is the broadphase's and the members' versions of the block's buckets and of
     /// the always-tested list are the ones it saw. Its Generation names what the bodies were like: a
-    /// fresh one whenever the content versions show a change.
-    struct FKeptGather
+    /// fresh one whenever the content versions show a change. It starts on a cache line, so that
+    /// checking it reads three lines, not four.
+    struct alignas(64) FKeptGather
     {
         /// Room for a character's surroundings: a floor, a wall or two and the neighbours, within 2 x 2
         /// cells. A gather with more is not kept. (Small, to keep a crowd's gathers in the cache.)
@@ -237,6 +238,7 @@ private:
         /// The bodies, in the order of Add.
         int32 Bodies[MaxBodies];
     };
+    static_assert(sizeof(FKeptGather) == 3 * CacheLine, "a kept gather fills three cache lines");
 
     /// Update for the live body at Index.
     void UpdateBody(int32 Index);

@@ -329,11 +329,16 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     const FVector Reach(Shape.Radius, Shape.Radius, Shape.Radius + Half);
     // The same sweep among the same unchanged bodies has the same answer.
     FSweepMemo* Memo = nullptr;
+    FHitResult* MemoHit = nullptr;
     if (bValid && bUseBroadphase)
     {
         RefreshBroadphaseIfStale();
         const int32 Index = Broadphase.IndexOf(Mover);
-        Memo = Index >= 0 && size_t(Index) < SweepMemos.size() ? &SweepMemos[Index] : nullptr;
+        if (Index >= 0 && size_t(Index) < SweepMemos.size())
+        {
+            Memo = &SweepMemos[size_t(Index)];
+            MemoHit = &SweepMemoHits[size_t(Index)];
+        }
         const bool bSameSweep = Memo && Memo->Stamp != 0 && Memo->Start.BitwiseEquals(Start) &&
                                 Memo->End.BitwiseEquals(End) && SameBits(Memo->Radius, Shape.Radius) &&
                                 SameBits(Memo->HalfHeight, Shape.HalfHeight) && Memo->Profile == &Profile &&
@@ -347,7 +352,7 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
             {
                 if (Memo->bHit)
                 {
-                    OutHit = Memo->Hit;
+                    OutHit = *MemoHit;
                 }
                 return Memo->bHit;
             }
@@ -394,9 +399,9 @@ bool UWorld::SweepComponent(FHitResult& OutHit, const UPrimitiveComponent& Mover
     OutHit.TraceStart = Start;
     OutHit.TraceEnd = End;
     OutHit.Distance = (OutHit.Location - Start).Size();
-    if (Memo)
+    if (MemoHit)
     {
-        Memo->Hit = OutHit;
+        *MemoHit = OutHit;
     }
     return true;
 }
