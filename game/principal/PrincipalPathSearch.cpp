@@ -16,8 +16,19 @@
 // - The done flag rises in the first pass that examines a link to a waypoint at the goal's location.
 //   An old entry's links were examined in the pass that first expanded it; had one of them lain at
 //   the goal, that pass would have ended the search. So the flag rises on the same pass.
+// - A waypoint's results are final when the search discovers it: a later entry examines its link with
+//   a base at least as large (the base only grows), so with a cost never strictly smaller.
 // A waypoint's distance to the goal is measured once, when the search discovers it, and kept with it
 // for the search's later looks: nothing moves during a search, so it is the same value.
+//
+// The copy's check goes along with the passes. A waypoint's place is checked, and its results written,
+// a few discoveries after it is discovered, and always before it is expanded; its links are checked
+// before they are expanded. So the search reads a waypoint only along links it has found as the copy
+// has them, as a search over the waypoints themselves would. On a mismatch the search stops and runs
+// again on a copy read anew, and that second search writes every waypoint the first one wrote, with the
+// same results: up to the first mismatch the two read the same places and links, and the first one
+// wrote only waypoints discovered before it, in passes the second one runs to their end. So nothing
+// stale is left in a waypoint, and nothing needs putting back.
 
 #include "game/principal/PrincipalPathSearch.h"
 
@@ -31,19 +42,12 @@ namespace
 {
 /// Added to the pass base per entry expanded. [cm]
 constexpr float StepCost = 800.0f;
-/// How many waypoints ahead the checks ask for the memory they will read, and from how many waypoints
-/// on: a smaller graph stays in the caches from one search to the next.
-constexpr size_t ReadAhead = 12;
+/// From how many waypoints in the copy the search asks for the memory it will read of a waypoint when
+/// it discovers it: a smaller graph stays in the caches from one search to the next.
 constexpr size_t ReadAheadFrom = 4096;
-/// How many waypoints ahead the checks ask for the memory of the links they will compare. That memory
-/// lies apart from the waypoints, a page of its own for each one met, and asked for with the waypoints
-/// it was not there in time: the comparison waited on it for most of the checks' time in a large graph.
-/// Asked for 512 waypoints ahead it still came late in a graph of a million, where the search took
-/// about two fifths longer than at 1,024; 2,048 was no better.
-constexpr size_t LinksReadAhead = 1024;
-/// How many entries the checks read as one run before writing any of them, where the links that led to
-/// all of them are checked already: their memory is asked for together, not one waypoint at a time.
-constexpr size_t CheckRun = 16;
+/// How many discoveries a waypoint's place is checked and its results are written after it is
+/// discovered: the memory asked for at its discovery has come by then.
+constexpr size_t PublishLag = 16;
 } // namespace
 
 void APrincipalCharacter::AStar()
@@ -73,7 +77,8 @@ void FPathSearchGraph::Reset()
     LinkTargets.clear();
     LinkPointers.clear();
     Order.clear();
-    ExpandedCount = 0;
+    OrderWaypoints.clear();
+    Published = 0;
 }
 
 bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
@@ -90,18 +95,17 @@ bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
     {
         StartIndex = AddReachable(Start);
     }
-    bool bReachedGoal = RunPasses(StartIndex, GoalLocation);
-    if (!Publish(true, OutChecked))
+    EPasses Result = RunPasses(StartIndex, GoalLocation, true, OutChecked);
+    if (Result == EPasses::Changed)
     {
         // Something the search read has changed since the copy was made: read the graph again, from
         // this search's start. Nothing can change between that and the search that follows.
         Reset();
         World = Start->GetWorld();
         StartIndex = AddReachable(Start);
-        bReachedGoal = RunPasses(StartIndex, GoalLocation);
-        Publish(false, OutChecked);
+        Result = RunPasses(StartIndex, GoalLocation, false, OutChecked);
     }
-    return bReachedGoal;
+    return Result == EPasses::ReachedGoal;
 }
 
 int32 FPathSearchGraph::Find(const APathWaypoint* Waypoint) const
@@ -153,7 +157,8 @@ int32 FPathSearchGraph::AddReachable(APathWaypoint* Root)
     return RootIndex;
 }
 
-bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
+FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation, bool bCheck,
+                                                     TArray<APathWaypoint*>& OutChecked)
 {
     if (++SearchStamp == 0)
     {
@@ -164,21 +169,23 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
         SearchStamp = 1;
     }
     Order.clear();
-    DiscoveredBy.clear();
+    OrderWaypoints.clear();
+    Published = 0;
+    const bool bReadAhead = Nodes.size() >= ReadAheadFrom;
     FNode& StartNode = Nodes[static_cast<size_t>(StartIndex)];
     StartNode.Stamp = SearchStamp;
     StartNode.Dist = 0.0f;
     StartNode.Predecessor = NoNode;
     StartNode.GoalDistance = FVector::Dist(GoalLocation, Places[static_cast<size_t>(StartIndex)].Location);
     Order.push_back(StartIndex);
-    DiscoveredBy.push_back(-1);
+    OrderWaypoints.push_back(StartNode.Waypoint);
 
-    ExpandedCount = 0;
     size_t PassBegin = 0;
     // Runs on across passes: a pass resumes the sum where the previous pass's new entries left it,
     // which is the value the full pass would have reached at that entry.
     float Base = 0.0f;
     bool bDone = false;
+    bool bReached = true;
     while (!bDone)
     {
         const size_t PassEnd = Order.size();
@@ -186,15 +193,29 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
         // it. The goal cannot be reached.
         if (PassBegin == PassEnd)
         {
-            return false;
+            bReached = false;
+            break;
         }
         for (size_t I = PassBegin; I < PassEnd; ++I)
         {
             Base += StepCost;
+            // An entry's links are read only once its own place is found as the copy has it, and so
+            // only along links already found as the copy has them.
+            while (Published <= I)
+            {
+                if (!PublishNext(bCheck))
+                {
+                    return EPasses::Changed;
+                }
+            }
             const int32 From = Order[I];
-            const auto LinksEnd = static_cast<size_t>(Nodes[static_cast<size_t>(From)].LinkEnd);
-            for (auto Link = static_cast<size_t>(Nodes[static_cast<size_t>(From)].LinkBegin); Link < LinksEnd;
-                 ++Link)
+            const FNode& FromNode = Nodes[static_cast<size_t>(From)];
+            if (bCheck && !LinksHold(FromNode.Waypoint, From))
+            {
+                return EPasses::Changed;
+            }
+            const auto LinksEnd = static_cast<size_t>(FromNode.LinkEnd);
+            for (auto Link = static_cast<size_t>(FromNode.LinkBegin); Link < LinksEnd; ++Link)
             {
                 const int32 To = LinkTargets[Link];
                 // An empty link in the level data leads nowhere.
@@ -206,23 +227,33 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
                 float Distance = 0.0f;
                 if (Next.Stamp != SearchStamp)
                 {
-                    Distance = FVector::Dist(GoalLocation, Places[static_cast<size_t>(To)].Location);
+                    const FPlace& Place = Places[static_cast<size_t>(To)];
+                    if (bReadAhead)
+                    {
+                        // What checking and writing it will read, and its links for its expansion.
+                        const APathWaypoint* Later = Next.Waypoint;
+                        FPlatformMisc::Prefetch(&Later->RootComponent);
+                        FPlatformMisc::Prefetch(&Later->NearbyNodes);
+                        FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
+                        USceneComponent::PrefetchLocation(Place.RootComponent);
+                        FPlatformMisc::Prefetch(Place.LinkStorage);
+                    }
+                    Distance = FVector::Dist(GoalLocation, Place.Location);
                     Next.Stamp = SearchStamp;
                     Next.GoalDistance = Distance;
                     Next.Dist = Distance + Base;
                     Next.Predecessor = From;
                     Order.push_back(To);
-                    DiscoveredBy.push_back(static_cast<int32>(I));
+                    OrderWaypoints.push_back(Next.Waypoint);
+                    if (Order.size() - Published > PublishLag && !PublishNext(bCheck))
+                    {
+                        return EPasses::Changed;
+                    }
                 }
                 else
                 {
+                    // Its results stand (see the top of this file): only its place counts here.
                     Distance = Next.GoalDistance;
-                    const float Cost = Distance + Base;
-                    if (Cost < Next.Dist)
-                    {
-                        Next.Dist = Cost;
-                        Next.Predecessor = From;
-                    }
                 }
                 // The goal is known by its place alone.
                 if (Distance == 0.0f)
@@ -231,27 +262,35 @@ bool FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation)
                 }
             }
         }
-        ExpandedCount = PassEnd;
         PassBegin = PassEnd;
     }
-    return true;
+    while (Published < Order.size())
+    {
+        if (!PublishNext(bCheck))
+        {
+            return EPasses::Changed;
+        }
+    }
+    OutChecked.Reserve(static_cast<int32>(OrderWaypoints.size()));
+    for (APathWaypoint* Waypoint : OrderWaypoints)
+    {
+        OutChecked.Add(Waypoint);
+    }
+    return bReached ? EPasses::ReachedGoal : EPasses::NotReached;
 }
 
-inline bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index, bool bExpanded) const
+inline bool FPathSearchGraph::PlaceHolds(const APathWaypoint* Waypoint, int32 Index) const
 {
-    const auto At = static_cast<size_t>(Index);
     // The waypoint's own word that it is this entry: no other entry can then stand for it too.
-    if (Waypoint->SearchGraphIndex != Index ||
-        !Waypoint->GetActorLocation().BitwiseEquals(Places[At].Location))
-    {
-        return false;
-    }
-    if (!bExpanded)
-    {
-        return true;
-    }
-    const auto Begin = static_cast<size_t>(Nodes[At].LinkBegin);
-    const auto Count = static_cast<size_t>(Nodes[At].LinkEnd) - Begin;
+    return Waypoint->SearchGraphIndex == Index &&
+           Waypoint->GetActorLocation().BitwiseEquals(Places[static_cast<size_t>(Index)].Location);
+}
+
+inline bool FPathSearchGraph::LinksHold(const APathWaypoint* Waypoint, int32 Index) const
+{
+    const FNode& Node = Nodes[static_cast<size_t>(Index)];
+    const auto Begin = static_cast<size_t>(Node.LinkBegin);
+    const auto Count = static_cast<size_t>(Node.LinkEnd) - Begin;
     const TArray<APathWaypoint*>& Links = Waypoint->NearbyNodes;
     if (static_cast<size_t>(Links.Num()) != Count)
     {
@@ -269,97 +308,21 @@ inline bool FPathSearchGraph::Matches(const APathWaypoint* Waypoint, int32 Index
     return true;
 }
 
-void FPathSearchGraph::ReadAheadOf(size_t Position) const
+inline bool FPathSearchGraph::PublishNext(bool bCheck)
 {
-    const size_t Count = Order.size();
-    if (Position + ReadAhead < Count)
-    {
-        const auto Ahead = static_cast<size_t>(Order[Position + ReadAhead]);
-        const APathWaypoint* Later = Nodes[Ahead].Waypoint;
-        FPlatformMisc::Prefetch(&Later->RootComponent);
-        FPlatformMisc::Prefetch(&Later->NearbyNodes);
-        FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
-        USceneComponent::PrefetchLocation(Places[Ahead].RootComponent);
-    }
-    if (Position + LinksReadAhead < Count)
-    {
-        FPlatformMisc::Prefetch(Places[static_cast<size_t>(Order[Position + LinksReadAhead])].LinkStorage);
-    }
-}
-
-inline void FPathSearchGraph::Write(size_t Position, bool bCheck, TArray<APathWaypoint*>& OutChecked)
-{
-    const FNode& Node = Nodes[static_cast<size_t>(Order[Position])];
+    const int32 Index = Order[Published];
+    const FNode& Node = Nodes[static_cast<size_t>(Index)];
     APathWaypoint* Waypoint = Node.Waypoint;
-    if (bCheck)
+    if (bCheck && !PlaceHolds(Waypoint, Index))
     {
-        Saved[Position] = {Waypoint->DistFromSource, Waypoint->PathPredecessor};
+        return false;
     }
-    OutChecked.Add(Waypoint);
     Waypoint->DistFromSource = Node.Dist;
     if (Node.Predecessor != NoNode)
     {
         Waypoint->PathPredecessor = Nodes[static_cast<size_t>(Node.Predecessor)].Waypoint;
     }
-}
-
-bool FPathSearchGraph::Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked)
-{
-    const size_t Count = Order.size();
-    OutChecked.Reserve(static_cast<int32>(Count));
-    const bool bReadAhead = Count >= ReadAheadFrom;
-    if (bCheck)
-    {
-        Saved.resize(Count);
-    }
-    // Each waypoint is looked at only once the link that led the search to it has been checked, so
-    // the checks read no waypoint that a search over the waypoints themselves would not read.
-    size_t I = 0;
-    while (I < Count)
-    {
-        // A run of entries all discovered from entries before it is checked whole before any of it is
-        // written; on a mismatch the entries go one at a time, to find the first that differs.
-        const size_t RunEnd = I + CheckRun;
-        if (bCheck && RunEnd <= Count && DiscoveredBy[RunEnd - 1] < static_cast<int32>(I))
-        {
-            bool bAllMatch = true;
-            for (size_t J = I; J < RunEnd; ++J)
-            {
-                if (bReadAhead)
-                {
-                    ReadAheadOf(J);
-                }
-                const auto Index = static_cast<size_t>(Order[J]);
-                bAllMatch &= Matches(Nodes[Index].Waypoint, static_cast<int32>(Index), J < ExpandedCount);
-            }
-            if (bAllMatch)
-            {
-                for (; I < RunEnd; ++I)
-                {
-                    Write(I, true, OutChecked);
-                }
-                continue;
-            }
-        }
-        if (bReadAhead)
-        {
-            ReadAheadOf(I);
-        }
-        const auto Index = static_cast<size_t>(Order[I]);
-        if (bCheck && !Matches(Nodes[Index].Waypoint, static_cast<int32>(Index), I < ExpandedCount))
-        {
-            for (size_t Back = I; Back-- > 0;)
-            {
-                APathWaypoint* Written = Nodes[static_cast<size_t>(Order[Back])].Waypoint;
-                Written->DistFromSource = Saved[Back].Dist;
-                Written->PathPredecessor = Saved[Back].Predecessor;
-            }
-            OutChecked.Reset();
-            return false;
-        }
-        Write(I, bCheck, OutChecked);
-        ++I;
-    }
+    ++Published;
     return true;
 }
 

@@ -8,12 +8,13 @@
 // indices, places side by side) and is kept from one search to the next.
 //
 // Nothing tells the copy when the graph changes: links are an array that code, the level script and
-// reflection write directly, and a place moves with its component. So every search checks, before it
-// writes anything into a waypoint, that what it read from the copy is what the waypoints hold now:
-// for every waypoint it discovered, its place, and for every waypoint it expanded, its links, pointer
-// for pointer. Those are exactly the values a search over the waypoints themselves would read, so
-// when they all agree the results agree too, field for field. When one does not, the copy is read
-// again from the waypoints and the search runs again; nothing stale is ever written.
+// reflection write directly, and a place moves with its component. So every search checks, as it goes,
+// that what it read from the copy is what the waypoints hold now: for every waypoint it discovered, its
+// place, and for every waypoint it expanded, its links, pointer for pointer. Those are exactly the
+// values a search over the waypoints themselves would read, so when they all agree the results agree
+// too, field for field. When one does not, the copy is read again from the waypoints and the search
+// runs again, and writes again every waypoint the first one wrote (PrincipalPathSearch.cpp says why);
+// nothing stale is left in a waypoint.
 
 #include "engine/core/Array.h"
 #include "engine/core/Vector.h"
@@ -67,18 +68,26 @@ private:
     /// Reads Root and every waypoint its links reach that the copy lacks; returns Root's index.
     int32 AddReachable(APathWaypoint* Root);
     int32 AddNode(APathWaypoint* Waypoint);
-    /// The passes, on the copy. Leaves the discoveries in Order; true when the goal's place was seen.
-    bool RunPasses(int32 StartIndex, const FVector& GoalLocation);
-    /// Checks the waypoints against what the passes read (when bCheck), writes the results into them
-    /// and lists them in OutChecked. False, with every waypoint as it was and OutChecked empty, when
-    /// one of them no longer matches the copy.
-    bool Publish(bool bCheck, TArray<APathWaypoint*>& OutChecked);
-    /// Asks for the memory that checking entries a little after Position will read.
-    void ReadAheadOf(size_t Position) const;
-    /// Writes entry Position's results into its waypoint (saving what they replace when bCheck) and
-    /// lists it in OutChecked.
-    void Write(size_t Position, bool bCheck, TArray<APathWaypoint*>& OutChecked);
-    bool Matches(const APathWaypoint* Waypoint, int32 Index, bool bExpanded) const;
+    enum class EPasses
+    {
+        ReachedGoal,
+        NotReached,
+        /// A waypoint no longer holds what the copy read: the search stopped there.
+        Changed,
+    };
+    /// The passes, on the copy, writing each discovered waypoint's results into it a few discoveries
+    /// later (PublishNext) and listing the discoveries in OutChecked at the end. With bCheck, each
+    /// waypoint's place is checked before its results are written and its links before they are
+    /// expanded; on a mismatch the search stops, and OutChecked stays empty.
+    EPasses RunPasses(int32 StartIndex, const FVector& GoalLocation, bool bCheck,
+                      TArray<APathWaypoint*>& OutChecked);
+    /// Checks the place of the first entry of Order not yet written (when bCheck) and writes its
+    /// results. False, writing nothing, on a mismatch.
+    bool PublishNext(bool bCheck);
+    /// Whether Waypoint still holds entry Index's place, and says it is that entry.
+    bool PlaceHolds(const APathWaypoint* Waypoint, int32 Index) const;
+    /// Whether Waypoint still holds entry Index's links.
+    bool LinksHold(const APathWaypoint* Waypoint, int32 Index) const;
 
     /// The world the copy was read in; a search in another world starts a new copy.
     const UWorld* World = nullptr;
@@ -97,20 +106,12 @@ private:
     std::vector<int32> LinkTargets;
     std::vector<const APathWaypoint*> LinkPointers;
 
-    /// The current search's discoveries, in order, and how many of them it expanded.
+    /// The current search's discoveries, in order, as indices and as waypoints, and how many of them
+    /// have their results written.
     std::vector<int32> Order;
-    /// For each entry of Order, the entry whose links discovered it (-1 for Start).
-    std::vector<int32> DiscoveredBy;
-    size_t ExpandedCount = 0;
+    std::vector<APathWaypoint*> OrderWaypoints;
+    size_t Published = 0;
     uint32 SearchStamp = 0;
-
-    /// The waypoints' fields as they were before Publish wrote them, to put back on a mismatch.
-    struct FSaved
-    {
-        float Dist;
-        APathWaypoint* Predecessor;
-    };
-    std::vector<FSaved> Saved;
 
     int64 ReadCount = 0;
 };
