@@ -523,6 +523,11 @@ int FPlaySession::Finish()
         Trace->Discard();
         return Skarnet::ExitFault;
     }
+    if (Trace)
+    {
+        // The last events' lines are made and written while the summary is.
+        Trace->HandOverRecorded();
+    }
     Observer->Finish(Frame, Step);
     *Shown << FormatPlaySummary(*Observer, Spawned, Frame, Step);
     int Code = Skarnet::ExitOk;

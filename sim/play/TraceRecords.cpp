@@ -393,7 +393,7 @@ const char* FTraceLineMaker::MakeShortMessage(const char* Record, std::string& O
     return Record + Message.ActorSize + Message.TextSize;
 }
 
-const FTraceLineMaker::FFixedText& FTraceLineMaker::FixedTextOf(const char* Format)
+FTraceLineMaker::FFixedText& FTraceLineMaker::FixedTextOf(const char* Format)
 {
     if (LastFixedText < FixedTexts.size() && FixedTexts[LastFixedText].Format == Format)
     {
@@ -430,31 +430,30 @@ const FTraceLineMaker::FFixedText& FTraceLineMaker::FixedTextOf(const char* Form
 FTraceLineMaker::FFixedText FTraceLineMaker::MakeFixedText(const char* Format,
                                                            std::vector<std::string> Pieces)
 {
-    size_t PiecesSize = 0;
     for (std::string& Piece : Pieces)
     {
         std::string Escaped(JsonStringRoom(Piece.size()), '\0');
         // Without the quotes.
         const char* const End = WriteJsonString(Escaped.data(), Piece) - 1;
         Piece.assign(Escaped.data() + 1, static_cast<size_t>(End - Escaped.data() - 1));
-        PiecesSize += Piece.size();
     }
-    return {Format, std::move(Pieces), PiecesSize};
+    return {Format, std::move(Pieces), {}, 0};
 }
 
 const char* FTraceLineMaker::MakeFixedMessage(const char* Record, std::string& OutLines)
 {
     const FFixedMessageRecord Message = ReadHeader<FFixedMessageRecord>(Record);
-    AppendFixedLine(std::string_view(Record, Message.ActorSize), FixedTextOf(Message.Format), Message.Numbers,
-                    Message.Count, StyleTails[Message.Style], OutLines);
+    AppendTextLine(std::string_view(Record, Message.ActorSize),
+                   TextOfNumbers(FixedTextOf(Message.Format), Message.Numbers, Message.Count),
+                   StyleTails[Message.Style], OutLines);
     return Record + Message.ActorSize;
 }
 
 const char* FTraceLineMaker::MakeNumberedMessage(const char* Record, std::string& OutLines)
 {
     const FNumberedMessageRecord Message = ReadHeader<FNumberedMessageRecord>(Record);
-    AppendFixedLine(std::string_view(Record, Message.ActorSize), NumberedTexts[Message.Text], nullptr, 0,
-                    StyleTails[Message.Style], OutLines);
+    AppendTextLine(std::string_view(Record, Message.ActorSize), NumberedTexts[Message.Text].Pieces[0],
+                   StyleTails[Message.Style], OutLines);
     return Record + Message.ActorSize;
 }
 
@@ -478,14 +477,43 @@ char* FTraceLineMaker::WriteMessageStart(char* Out, std::string_view Actor) cons
     return WriteJsonString(Out, Actor);
 }
 
-void FTraceLineMaker::AppendFixedLine(std::string_view Actor, const FFixedText& Text, const float* Numbers,
-                                      size_t Count, const std::string& Tail, std::string& OutLines) const
+const std::string& FTraceLineMaker::TextOfNumbers(FFixedText& Text, const float* Numbers, size_t Count)
+{
+    const size_t Slots = Text.Pieces.size() - 1;
+    // The numbers a text shows, by their bits: 0.0 and -0.0 read apart, as do NaNs.
+    const size_t Shown = std::min(Count, Slots);
+    for (FFixedText::FRecentText& Recent : Text.Recent)
+    {
+        if (Recent.Count == Count && std::memcmp(Recent.Numbers, Numbers, Shown * sizeof(float)) == 0)
+        {
+            return Recent.Text;
+        }
+    }
+    if (Text.Recent.size() < RecentTexts)
+    {
+        Text.Recent.emplace_back();
+    }
+    FFixedText::FRecentText& Made = Text.Recent[Text.NextRecent];
+    Text.NextRecent = (Text.NextRecent + 1) % RecentTexts;
+    std::memcpy(Made.Numbers, Numbers, Shown * sizeof(float));
+    Made.Count = Count;
+    Made.Text = Text.Pieces[0];
+    char Number[FFixedFormat::MaxNumberChars];
+    for (size_t Index = 0; Index < Slots; ++Index)
+    {
+        const char* const End = FFixedFormat::WriteNumber(Number, Index < Count ? Numbers[Index] : 0.0f);
+        Made.Text.append(Number, static_cast<size_t>(End - Number));
+        Made.Text += Text.Pieces[Index + 1];
+    }
+    return Made.Text;
+}
+
+void FTraceLineMaker::AppendTextLine(std::string_view Actor, std::string_view Text, const std::string& Tail,
+                                     std::string& OutLines) const
 {
     constexpr std::string_view TextKey = ",\"text\":\"";
-    const size_t Slots = Text.Pieces.size() - 1;
     const size_t Start = OutLines.size();
-    OutLines.resize(Start + MessageStartRoom(Actor) + TextKey.size() + Text.PiecesSize +
-                    Slots * FFixedFormat::MaxNumberChars + 1 + Tail.size() + 2);
+    OutLines.resize(Start + MessageStartRoom(Actor) + TextKey.size() + Text.size() + 1 + Tail.size() + 2);
     char* Out = WriteMessageStart(OutLines.data() + Start, Actor);
     const auto Put = [&Out](std::string_view Part)
     {
@@ -493,12 +521,7 @@ void FTraceLineMaker::AppendFixedLine(std::string_view Actor, const FFixedText& 
         Out += Part.size();
     };
     Put(TextKey);
-    Put(Text.Pieces[0]);
-    for (size_t Index = 0; Index < Slots; ++Index)
-    {
-        Out = FFixedFormat::WriteNumber(Out, Index < Count ? Numbers[Index] : 0.0f);
-        Put(Text.Pieces[Index + 1]);
-    }
+    Put(Text);
     *Out++ = '"';
     Put(Tail);
     Put("}\n");

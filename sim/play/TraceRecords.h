@@ -145,15 +145,27 @@ private:
         const char* Format;
         /// One more than the format has numbers.
         std::vector<std::string> Pieces;
-        /// The characters of all pieces.
-        size_t PiecesSize;
+        /// The whole texts of the numbers met last, as the line writes them: a crowd's principals post
+        /// the same few numbers over and over, which are then written once. [at most RecentTexts]
+        struct FRecentText
+        {
+            float Numbers[FFixedFormat::MaxNumbers];
+            size_t Count;
+            std::string Text;
+        };
+        std::vector<FRecentText> Recent;
+        /// The one the next new numbers take.
+        size_t NextRecent = 0;
     };
-    const FFixedText& FixedTextOf(const char* Format);
+    static constexpr size_t RecentTexts = 4;
+    FFixedText& FixedTextOf(const char* Format);
     /// Pieces not yet escaped.
     static FFixedText MakeFixedText(const char* Format, std::vector<std::string> Pieces);
-    /// The line of a message whose text is Text with Numbers (Count of them; 0 for those after).
-    void AppendFixedLine(std::string_view Actor, const FFixedText& Text, const float* Numbers, size_t Count,
-                         const std::string& Tail, std::string& OutLines) const;
+    /// The whole text, escaped, of Text with Numbers (Count of them; 0 for those after).
+    static const std::string& TextOfNumbers(FFixedText& Text, const float* Numbers, size_t Count);
+    /// The line of a message whose escaped text is Text.
+    void AppendTextLine(std::string_view Actor, std::string_view Text, const std::string& Tail,
+                        std::string& OutLines) const;
     /// A message line's opening, up to its text: the frame, the type and the actor (or null). At most
     /// MessageStartRoom(Actor) characters.
     static constexpr std::string_view MessageType = "message\",\"actor\":";

@@ -282,6 +282,14 @@ void FTraceWriter::EndProperty()
     EndEvent("property", PropertyActor);
 }
 
+void FTraceWriter::HandOverRecorded()
+{
+    if (!Target && Worker && Records.Size() != 0)
+    {
+        Worker->HandOver(Records.TakeForHandOver());
+    }
+}
+
 bool FTraceWriter::Commit(std::string& OutError)
 {
     if (!RefusedEvent.empty())

@@ -62,6 +62,10 @@ public:
     FJsonLine& BeginProperty(std::string_view Actor, std::string_view Name);
     void EndProperty();
 
+    /// Hands the events recorded so far to be written, without waiting for them: their lines are made
+    /// and written while the caller goes on (Commit waits for them). Nothing to do on a stream.
+    void HandOverRecorded();
+
     /// Keeps the file: false with the reason when it cannot be written, and false without a reason
     /// when an event held a number that is not finite (see GetRefusedEvent).
     bool Commit(std::string& OutError);

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <sstream>
 #include <variant>
+#include <vector>
 
 namespace
 {
@@ -318,6 +320,44 @@ TEST_F(TraceToFileAndStream, WritesFrameTextsThatComeBackAndMoreTextsThanItNumbe
     EXPECT_EQ(ReadText(Path), Expected);
 }
 
+TEST_F(TraceToFileAndStream, WritesAFormatsNumbersThatComeBackAsTheirOwnText)
+{
+    // Numbers that come back among more than the line maker keeps the texts of (4 a format), numbers
+    // apart only in their last place, by their sign (0 and -0) or by how many were given, and two
+    // formats in turn: every line as the message's own text.
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* Format;
+        std::vector<float> Numbers;
+    } Cases[] = {
+        {"%f, %f, %f", {0.0f, 1.0f, 0.0f}},  {"%f, %f, %f", {0.0f, 0.0f, 0.0f}},
+        {"%f, %f, %f", {0.0f, 1.0f, 0.0f}},  {"%f seconds left", {1.5f}},
+        {"%f, %f, %f", {0.0f, 1.0f, -0.0f}}, {"%f, %f, %f", {0.0f, 1.0f, 1e-7f}},
+        {"%f, %f, %f", {0.0f, 1.0f}},        {"%f, %f, %f", {-0.0f, 1.0f, 0.0f}},
+        {"%f seconds left", {1.5f}},         {"%f, %f, %f", {NaN, 1.0f, 0.0f}},
+        {"%f, %f, %f", {0.0f, 0.0f, 0.0f}},  {"%f, %f, %f", {0.0f, 1.0f, 0.0f}},
+        {"%f seconds left", {1.25f}},        {"%f, %f, %f", {0.0f, 1.0f, -0.0f}},
+        {"%f, %f, %f", {0.0f, 1.0f}},        {"%f seconds left", {1.5f}},
+    };
+    std::string Expected;
+    for (const auto& Case : Cases)
+    {
+        FFixedFormat Text(Case.Format, {});
+        std::copy(Case.Numbers.begin(), Case.Numbers.end(), Text.Numbers);
+        Text.Count = static_cast<int32>(Case.Numbers.size());
+        for (FTraceWriter* Trace : {&ToFile, &ToStream})
+        {
+            Trace->SetFrame(7, 0.1f);
+            Trace->FrameMessage("P1", -1, FColor::Black, Text);
+        }
+        Expected += MessageLineByKeys(7, 0.1f, "P1", {-1, 0.0f, FColor::Black, Text.ToString(), 0.0f}, -1);
+    }
+    EXPECT_EQ(Stream.str(), Expected);
+    ASSERT_TRUE(ToFile.Commit(Error)) << Error;
+    EXPECT_EQ(ReadText(Path), Expected);
+}
+
 TEST(TraceWriter, RefusesAMessageWhoseSecondsOrFrameTimeAreNotFinite)
 {
     const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -363,6 +403,11 @@ TEST_F(TraceToFileAndStream, AFileHoldsWhatAStreamIsWrittenAsItGoesOverManyBatch
                                {-1, 0.0f, FColor::Black,
                                 FString::Printf("%f, 1.000000, 0.000000", Frame * 0.001f), 0.0f},
                                Principal % 3 == 0 ? Principal : -1);
+            }
+            if (Frame % 700 == 0)
+            {
+                // A batch handed over before it is full, as the end of play hands the last one.
+                Trace->HandOverRecorded();
             }
             if (Frame % 15 == 0)
             {
