@@ -237,6 +237,7 @@ void FPlayObserver::BindLevel(const FSpawnedLevel& Level)
     }
     PlacedBeforeBinding.clear();
     bLevelBound = true;
+    bRecordsFrameMessages = Trace && Messages == EMessageFilter::All;
     for (const FHeldMessage& Held : HeldMessages)
     {
         WriteMessage(Held.Poster, Held.Message);
@@ -261,7 +262,7 @@ void FPlayObserver::OnMessage(const FOnScreenMessage& Message, const AActor* Pos
 void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FString& Text)
 {
     const AActor* Poster = World ? World->GetCurrentActor() : nullptr;
-    if (!Trace || !bLevelBound || Messages != EMessageFilter::All)
+    if (!bRecordsFrameMessages)
     {
         OnMessage({Key, 0.0f, DisplayColor, Text, World ? World->GetTimeSeconds() : 0.0f}, Poster);
         return;
@@ -272,7 +273,7 @@ void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FSt
 void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FFixedFormat& Text)
 {
     const AActor* Poster = World ? World->GetCurrentActor() : nullptr;
-    if (!Trace || !bLevelBound || Messages != EMessageFilter::All)
+    if (!bRecordsFrameMessages)
     {
         OnMessage({Key, 0.0f, DisplayColor, Text.ToString(), World ? World->GetTimeSeconds() : 0.0f}, Poster);
         return;
@@ -317,17 +318,27 @@ std::string_view FPlayObserver::PosterName(const AActor* Poster)
     {
         return LastPosterName;
     }
-    // The one expected next, or the one after it when an actor posted nothing this frame.
-    for (size_t Ahead = PosterCursor; Ahead < PosterOrder.size() && Ahead < PosterCursor + 2; ++Ahead)
+    // The one expected next: the actors post in the order they tick.
+    if (PosterCursor < PosterOrder.size() && PosterOrder[PosterCursor].Poster == Poster)
     {
-        if (PosterOrder[Ahead].Poster == Poster)
-        {
-            PosterCursor = Ahead + 1;
-            LastPoster = Poster;
-            LastPosterName = PosterOrder[Ahead].Name;
-            bLastPosterKnown = true;
-            return LastPosterName;
-        }
+        LastPoster = Poster;
+        LastPosterName = PosterOrder[PosterCursor++].Name;
+        bLastPosterKnown = true;
+        return LastPosterName;
+    }
+    return FindPosterName(Poster);
+}
+
+std::string_view FPlayObserver::FindPosterName(const AActor* Poster)
+{
+    // The one after the one expected, when an actor posted nothing this frame.
+    if (PosterCursor + 1 < PosterOrder.size() && PosterOrder[PosterCursor + 1].Poster == Poster)
+    {
+        PosterCursor += 2;
+        LastPoster = Poster;
+        LastPosterName = PosterOrder[PosterCursor - 1].Name;
+        bLastPosterKnown = true;
+        return LastPosterName;
     }
     const auto It = Names.find(Poster);
     LastPoster = Poster;

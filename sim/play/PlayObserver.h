@@ -115,6 +115,8 @@ private:
     void WriteMessage(const AActor* Poster, const FOnScreenMessage& Message);
     /// The name Poster's messages go under; "" when it has none.
     std::string_view PosterName(const AActor* Poster);
+    /// PosterName's own search, past the poster expected next.
+    std::string_view FindPosterName(const AActor* Poster);
     std::string MakeName(const AActor& Actor);
     void CompareWatches();
     /// Drops the watches of Actor, keeping the others' order and last values.
@@ -135,6 +137,8 @@ private:
     /// Whether a drawing is made of the record (its track points and marks).
     bool bDrawing;
     bool bLevelBound = false;
+    /// Frame messages go straight to the trace: traced, every message, the level bound.
+    bool bRecordsFrameMessages = false;
     std::vector<AActor*> PlacedBeforeBinding;
 
     /// The names the run gives actors, looked up by any object a watched reference may point at.

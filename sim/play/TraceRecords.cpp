@@ -132,6 +132,27 @@ T ReadHeader(const char*& Cursor)
     return Header;
 }
 
+/// Whether two texts are the same: those of 8 to 16 characters (most frame messages) as two words each,
+/// without a call.
+bool SameText(std::string_view A, std::string_view B)
+{
+    const size_t Size = A.size();
+    if (Size != B.size())
+    {
+        return false;
+    }
+    if (Size < 8 || Size > 16)
+    {
+        return std::memcmp(A.data(), B.data(), Size) == 0;
+    }
+    uint64 AHead, BHead, ATail, BTail;
+    std::memcpy(&AHead, A.data(), sizeof(AHead));
+    std::memcpy(&BHead, B.data(), sizeof(BHead));
+    std::memcpy(&ATail, A.data() + Size - sizeof(ATail), sizeof(ATail));
+    std::memcpy(&BTail, B.data() + Size - sizeof(BTail), sizeof(BTail));
+    return ((AHead ^ BHead) | (ATail ^ BTail)) == 0;
+}
+
 uint32 PackColor(const FColor& C)
 {
     return (uint32(C.R) << 24) | (uint32(C.G) << 16) | (uint32(C.B) << 8) | uint32(C.A);
@@ -204,7 +225,7 @@ void FTraceRecorder::Message(FTraceRecords& Records, std::string_view Actor, con
 size_t FTraceRecorder::FindText(FTraceRecords& Records, std::string_view Text)
 {
     constexpr size_t MaxTexts = 256;
-    if (LastText < Texts.size() && Texts[LastText] == Text)
+    if (LastText < Texts.size() && SameText(Texts[LastText], Text))
     {
         return LastText;
     }

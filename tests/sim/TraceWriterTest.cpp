@@ -296,6 +296,13 @@ TEST_F(TraceToFileAndStream, WritesFrameTextsThatComeBackAndMoreTextsThanItNumbe
         Texts.push_back(Index % 7 == 0 ? "In Chase State" : "text " + std::to_string(Index));
         Texts.push_back(Index % 2 == 0 ? "\"quoted\" \\ " + std::to_string(Index % 5) : "In Wander State");
     }
+    // Texts of one length apart in one character, first, middle or last, right after each other.
+    for (const char* Text :
+         {"In Wander State", "In Wander Stxte", "In Wander State", "In Wandxr State", "xn Wander State",
+          "In Wander State!", "In Wander State?", "12345678", "12345679"})
+    {
+        Texts.push_back(Text);
+    }
     Texts.push_back("text 3");
     Texts.push_back("text 4");
     Texts.push_back("text 299");
