@@ -37,4 +37,6 @@ struct FFloorArea
     FVector FloorExtent;
     /// The contact's Time (> 0: the sweep starts clear); its normal points straight up.
     float Time = 1.0f;
+    /// The floor's index in the broadphase (FWorldBroadphase::IndexOf).
+    int32 FloorBody = -1;
 };

@@ -198,6 +198,7 @@ void FWorldBroadphase::UpdateBody(int32 Index)
     {
         SnapshotContent(SharedKept);
     }
+    Bodies[Index].Changed = Clock;
 }
 
 void FWorldBroadphase::RefreshAll()
@@ -506,6 +507,7 @@ void FWorldBroadphase::Touch(UPrimitiveComponent& Primitive)
     if (Index >= 0)
     {
         TouchBody(Index);
+        Bodies[Index].Changed = Clock;
     }
 }
 
@@ -520,6 +522,40 @@ uint64 FWorldBroadphase::KeptStamp(const UPrimitiveComponent& QueryBody, const F
     const FKeptGather& Kept = KeptByBody[Index];
     return Kept.bAllBounded && Holds(Kept, Min, Max, QueryOwner) && IsContentUnchanged(Kept) ? Kept.Generation
                                                                                              : 0;
+}
+
+bool FWorldBroadphase::IsAloneNear(const UPrimitiveComponent& QueryBody, const FVector& Min,
+                                   const FVector& Max, const AActor* QueryOwner, int32 Only,
+                                   uint64 Stamp) const
+{
+    const int32 Index = IndexOf(QueryBody);
+    if (Index < 0 || Only < 0 || size_t(Only) >= Bodies.size() || Stamp == 0)
+    {
+        return false;
+    }
+    // The gather holds every body that may meet the box, each bounded, its bounds as it is now; of the
+    // bodies met, the query's own is skipped by its owner (QueryOwner, as KeptFor's owner is).
+    const FKeptGather& Kept = KeptByBody[Index];
+    if (!Kept.bAllBounded || !Holds(Kept, Min, Max, QueryOwner))
+    {
+        return false;
+    }
+    bool bOnlyMet = false;
+    for (int32 Member = 0; Member < Kept.NumBodies; ++Member)
+    {
+        const int32 BodyIndex = Kept.Bodies[Member];
+        if (BodyIndex == Index || !Overlaps(Bodies[BodyIndex].Min, Bodies[BodyIndex].Max, Min, Max))
+        {
+            continue;
+        }
+        if (BodyIndex != Only)
+        {
+            return false;
+        }
+        bOnlyMet = true;
+    }
+    // Stamps and changes take values of one clock: a change after the stamp is later than it.
+    return bOnlyMet && Bodies[Only].Changed < Stamp;
 }
 
 bool FWorldBroadphase::Holds(const FKeptGather& Kept, const FVector& Min, const FVector& Max,

@@ -66,6 +66,13 @@ public:
     /// are not followed: attached ones, bounds that are not finite).
     uint64 KeptStamp(const UPrimitiveComponent& QueryBody, const FVector& Min, const FVector& Max,
                      const AActor* QueryOwner) const;
+    /// Whether, of all QueryBody's kept gather holds for a query of [Min, Max] skipping QueryOwner's
+    /// bodies (see KeptStamp), none but the body at Only (an index here) and QueryBody itself may meet the
+    /// box, and Only has changed in no way a sweep reads since Stamp was given for that gather (by
+    /// KeptStamp or GetLastStamp). Bodies elsewhere in the gather's block may have changed. Reads only
+    /// the records here.
+    bool IsAloneNear(const UPrimitiveComponent& QueryBody, const FVector& Min, const FVector& Max,
+                     const AActor* QueryOwner, int32 Only, uint64 Stamp) const;
     /// The body's index here, or -1 when it is not registered. [0, number of bodies ever held)
     int32 IndexOf(const UPrimitiveComponent& Primitive) const;
 
@@ -161,8 +168,12 @@ private:
         /// The shape and its centre when it was last updated (a sweep reads these, not the bounds).
         FCollisionShape Shape;
         FVector Center;
+        /// Clock after the last change to the body that a query may see (0 before any): later than
+        /// every stamp given before that change, earlier than every one given after it.
+        uint64 Changed = 0;
     };
     static_assert(offsetof(FBody, Sequence) + sizeof(uint64) <= 64, "a gather reads one line of a body");
+    static_assert(sizeof(FBody) == 128, "a body's records fill two cache lines");
 
     /// The bodies linked into a cell's bucket: the first few in place, the rest in a singly linked list
     /// of nodes. (In any order: every gather sorts what it collects.)

@@ -116,6 +116,7 @@ bool UWorld::FindFloorArea(const UPrimitiveComponent& Mover, const FVector& Star
     Area.FloorCenter = Floor->Center;
     Area.FloorExtent = Floor->Shape.Extent;
     Area.Time = Hit.Time;
+    Area.FloorBody = Broadphase.IndexOf(*Floor->Primitive);
     OutArea = Area;
     return true;
 }
@@ -158,6 +159,12 @@ bool UWorld::AreBodiesNearAsFound(const UPrimitiveComponent& Mover, FFloorArea& 
     {
         return true;
     }
+    // Only bodies away from the area changed (in a crowd, the neighbours walking in the same cells): the
+    // floor is still all that is near, as it was.
+    if (Broadphase.IsAloneNear(Mover, Area.GatherMin, Area.GatherMax, Area.Owner, Area.FloorBody, Area.Stamp))
+    {
+        return true;
+    }
     // Something near may have changed: the floor must be all that blocks near the area still, as it was.
     const FSweepBody* Floor =
         FindFloorAlone(Mover, FVector(Area.OriginX, Area.OriginY, Area.StartZ),
@@ -168,5 +175,6 @@ bool UWorld::AreBodiesNearAsFound(const UPrimitiveComponent& Mover, FFloorArea& 
         Area = FFloorArea();
         return false;
     }
+    Area.FloorBody = Broadphase.IndexOf(*Floor->Primitive);
     return true;
 }

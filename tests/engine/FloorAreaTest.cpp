@@ -21,15 +21,25 @@ TEST_F(FloorAreaTest, AFloorCheckIsKnownOnlyWhereTheSweepWouldFindTheSameContact
         Nothing,
         PutAMatUnderTheNextCheck,
         MoveABodyHighAboveInTheSameCells,
+        LowerTheHighBodyOntoTheNextCheck,
         RaiseTheFloor,
+        RaiseTheSlab,
         GrowTheCapsule,
         TurnTheBroadphaseOff,
+    };
+    enum class EFrom
+    {
+        Home,
+        /// 40 cm from the floor's edge along +X.
+        TheEdge,
+        /// On a slab off the floor, small enough for the broadphase's cells.
+        TheSlab,
     };
     struct FCase
     {
         const char* What;
-        /// Where the area is found: at home, or 40 cm from the floor's edge along +X.
-        bool bAtTheEdge;
+        /// Where the area is found.
+        EFrom From;
         EBetween Between;
         /// The second check's start, from the first's. [cm]
         FVector Offset;
@@ -38,31 +48,42 @@ TEST_F(FloorAreaTest, AFloorCheckIsKnownOnlyWhereTheSweepWouldFindTheSameContact
         bool bSweepDiffers;
     };
     const FCase Cases[] = {
-        {"the same place", false, EBetween::Nothing, FVector(0.0f, 0.0f, 0.0f), true, false},
-        {"a step along X", false, EBetween::Nothing, FVector(40.0f, 0.0f, 0.0f), true, false},
-        {"a step back along Y", false, EBetween::Nothing, FVector(0.0f, -40.0f, 0.0f), true, false},
-        {"to the area's corner", false, EBetween::Nothing, FVector(48.0f, 48.0f, 0.0f), true, false},
-        {"beyond the area's reach, over a low step", false, EBetween::Nothing, FVector(130.0f, 0.0f, 0.0f),
-         false, true},
-        {"past the floor's edge", true, EBetween::Nothing, FVector(45.0f, 0.0f, 0.0f), false, true},
-        {"toward the floor's edge, still clear of it", true, EBetween::Nothing, FVector(4.0f, 0.0f, 0.0f),
-         true, false},
-        {"a mat is put down under the next check", false, EBetween::PutAMatUnderTheNextCheck,
+        {"the same place", EFrom::Home, EBetween::Nothing, FVector(0.0f, 0.0f, 0.0f), true, false},
+        {"a step along X", EFrom::Home, EBetween::Nothing, FVector(40.0f, 0.0f, 0.0f), true, false},
+        {"a step back along Y", EFrom::Home, EBetween::Nothing, FVector(0.0f, -40.0f, 0.0f), true, false},
+        {"to the area's corner", EFrom::Home, EBetween::Nothing, FVector(48.0f, 48.0f, 0.0f), true, false},
+        {"beyond the area's reach, over a low step", EFrom::Home, EBetween::Nothing,
+         FVector(130.0f, 0.0f, 0.0f), false, true},
+        {"past the floor's edge", EFrom::TheEdge, EBetween::Nothing, FVector(45.0f, 0.0f, 0.0f), false, true},
+        {"toward the floor's edge, still clear of it", EFrom::TheEdge, EBetween::Nothing,
+         FVector(4.0f, 0.0f, 0.0f), true, false},
+        {"a mat is put down under the next check", EFrom::Home, EBetween::PutAMatUnderTheNextCheck,
          FVector(20.0f, 0.0f, 0.0f), false, true},
-        {"a body high above moves within the same cells", false, EBetween::MoveABodyHighAboveInTheSameCells,
-         FVector(20.0f, 0.0f, 0.0f), true, false},
-        {"the floor is raised a hair", false, EBetween::RaiseTheFloor, FVector(0.0f, 0.0f, 0.0f), false,
+        {"a body high above moves within the same cells", EFrom::Home,
+         EBetween::MoveABodyHighAboveInTheSameCells, FVector(20.0f, 0.0f, 0.0f), true, false},
+        {"the body high above is lowered onto the next check, within the same cells", EFrom::Home,
+         EBetween::LowerTheHighBodyOntoTheNextCheck, FVector(5.0f, 0.0f, 0.0f), false, true},
+        {"the floor is raised a hair", EFrom::Home, EBetween::RaiseTheFloor, FVector(0.0f, 0.0f, 0.0f), false,
          true},
-        {"a hair higher", false, EBetween::Nothing, FVector(0.0f, 0.0f, 0.1f), false, true},
-        {"the capsule grows", false, EBetween::GrowTheCapsule, FVector(0.0f, 0.0f, 0.0f), false, true},
-        {"the broadphase is turned off", false, EBetween::TurnTheBroadphaseOff, FVector(0.0f, 0.0f, 0.0f),
-         false, false},
+        {"a hair higher", EFrom::Home, EBetween::Nothing, FVector(0.0f, 0.0f, 0.1f), false, true},
+        {"the capsule grows", EFrom::Home, EBetween::GrowTheCapsule, FVector(0.0f, 0.0f, 0.0f), false, true},
+        {"on a slab off the floor, a step along Y", EFrom::TheSlab, EBetween::Nothing,
+         FVector(0.0f, 30.0f, 0.0f), true, false},
+        {"the slab is raised a hair, within its cells", EFrom::TheSlab, EBetween::RaiseTheSlab,
+         FVector(0.0f, 0.0f, 0.0f), false, true},
+        {"the broadphase is turned off", EFrom::Home, EBetween::TurnTheBroadphaseOff,
+         FVector(0.0f, 0.0f, 0.0f), false, false},
     };
     AStaticBoxActor* Floor = SpawnFloor();
     const FVector FloorCenter = Floor->GetActorLocation();
     // Its top 0.3 cm above the floor's, well beyond the reach of a check at home's area.
     SpawnBox(FVector(150.0f, 0.0f, -0.7f), FVector(20.0f, 20.0f, 1.0f), "Step");
-    auto* High = SpawnBox(FVector(100.0f, 100.0f, 400.0f), FVector(10.0f, 10.0f, 10.0f), "High");
+    // Over the mover, over the four cells around home.
+    const FVector HighCenter(0.0f, 0.0f, 400.0f);
+    auto* High = SpawnBox(HighCenter, FVector(10.0f, 10.0f, 10.0f), "High");
+    // Its top level with the floor's, 2,000 cm past its edge, over 4 x 4 cells.
+    const FVector SlabCenter(12000.0f, 0.0f, -50.0f);
+    auto* Slab = SpawnBox(SlabCenter, FVector(300.0f, 300.0f, 50.0f), "Slab");
     // Stands with its capsule's bottom 0.5 cm above the floor's top.
     auto* Mover = Spawn<ATestCharacter>(FVector(0.0f, 0.0f, 88.5f), FRotator(), "Mover");
     World->BeginPlay();
@@ -71,12 +92,13 @@ TEST_F(FloorAreaTest, AFloorCheckIsKnownOnlyWhereTheSweepWouldFindTheSameContact
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.What);
-        const FVector From =
-            Case.bAtTheEdge ? FVector(10000.0f - 40.0f, 0.0f, 88.5f) : FVector(0.0f, 0.0f, 88.5f);
+        const FVector From = Case.From == EFrom::TheEdge   ? FVector(10000.0f - 40.0f, 0.0f, 88.5f)
+                             : Case.From == EFrom::TheSlab ? FVector(SlabCenter.X, SlabCenter.Y, 88.5f)
+                                                           : FVector(0.0f, 0.0f, 88.5f);
         Mover->SetActorLocation(From);
         FHitResult First;
         ASSERT_TRUE(World->SweepComponent(First, Capsule, From, From - Down));
-        ASSERT_EQ(First.Actor, Floor);
+        ASSERT_EQ(First.Actor, Case.From == EFrom::TheSlab ? Slab : Floor);
         FFloorArea Area;
         ASSERT_TRUE(World->FindFloorArea(Capsule, From, From - Down, First, Area));
         EXPECT_EQ(Area.Time, First.Time);
@@ -94,8 +116,15 @@ TEST_F(FloorAreaTest, AFloorCheckIsKnownOnlyWhereTheSweepWouldFindTheSameContact
         case EBetween::MoveABodyHighAboveInTheSameCells:
             High->SetActorLocation(High->GetActorLocation() + FVector(1.0f, 0.0f, 0.0f));
             break;
+        case EBetween::LowerTheHighBodyOntoTheNextCheck:
+            // Its top 0.3 cm above the floor's.
+            High->SetActorLocation(FVector(To.X, To.Y, -9.7f));
+            break;
         case EBetween::RaiseTheFloor:
             Floor->SetActorLocation(FloorCenter + FVector(0.0f, 0.0f, 0.1f));
+            break;
+        case EBetween::RaiseTheSlab:
+            Slab->SetActorLocation(SlabCenter + FVector(0.0f, 0.0f, 0.1f));
             break;
         case EBetween::GrowTheCapsule:
             Capsule.InitCapsuleSize(34.0f, 88.1f);
@@ -127,6 +156,8 @@ TEST_F(FloorAreaTest, AFloorCheckIsKnownOnlyWhereTheSweepWouldFindTheSameContact
             Step(1);
         }
         Floor->SetActorLocation(FloorCenter);
+        Slab->SetActorLocation(SlabCenter);
+        High->SetActorLocation(HighCenter);
         Capsule.InitCapsuleSize(34.0f, 88.0f);
     }
 }
@@ -138,6 +169,8 @@ TEST_F(FloorAreaTest, ALevelMoveIsKnownToMeetNothingOnlyWhereItsSweepMeetsNothin
         Nothing,
         PutAMatInThePath,
         GrowTheCapsule,
+        MoveACrateInTheSameCellsIntoThePath,
+        MoveACrateWithinTheSameCells,
     };
     struct FCase
     {
@@ -168,6 +201,10 @@ TEST_F(FloorAreaTest, ALevelMoveIsKnownToMeetNothingOnlyWhereItsSweepMeetsNothin
         {"a mat is put down in the path", EBetween::PutAMatInThePath, Home, Home + FVector(40.0f, 0.0f, 0.0f),
          false, "Mat"},
         {"a step that climbs", EBetween::Nothing, Home, Home + FVector(40.0f, 0.0f, 0.1f), false, ""},
+        {"a crate moves into the path, within the same cells", EBetween::MoveACrateInTheSameCellsIntoThePath,
+         Home, Home + FVector(40.0f, 0.0f, 0.0f), false, "Crate"},
+        {"a crate moves within the same cells, away from the area", EBetween::MoveACrateWithinTheSameCells,
+         Home, Home + FVector(40.0f, 0.0f, 0.0f), true, ""},
     };
     SpawnFloor();
     // Each 5 cm high, beyond the reach of the area around home.
@@ -175,6 +212,9 @@ TEST_F(FloorAreaTest, ALevelMoveIsKnownToMeetNothingOnlyWhereItsSweepMeetsNothin
     SpawnBox(FVector(-115.0f, 0.0f, 2.5f), FVector(15.0f, 50.0f, 2.5f), "OtherKerb");
     // Over the area, 3.5 cm above the capsule's top at home.
     SpawnBox(FVector(62.5f, 0.0f, 190.0f), FVector(17.5f, 50.0f, 10.0f), "Beam");
+    // In the cells of the area around home (astride y = 0, as the path is), far from the area.
+    const FVector CrateCenter(200.0f, 0.0f, 2.5f);
+    auto* Crate = SpawnBox(CrateCenter, FVector(10.0f, 10.0f, 2.5f), "Crate");
     auto* Mover = Spawn<ATestCharacter>(Home, FRotator(), "Mover");
     World->BeginPlay();
     UCapsuleComponent& Capsule = *Mover->GetCapsuleComponent();
@@ -199,6 +239,12 @@ TEST_F(FloorAreaTest, ALevelMoveIsKnownToMeetNothingOnlyWhereItsSweepMeetsNothin
         case EBetween::GrowTheCapsule:
             Capsule.InitCapsuleSize(34.0f, 93.0f);
             break;
+        case EBetween::MoveACrateInTheSameCellsIntoThePath:
+            Crate->SetActorLocation(FVector(30.0f, 0.0f, 2.5f));
+            break;
+        case EBetween::MoveACrateWithinTheSameCells:
+            Crate->SetActorLocation(CrateCenter + FVector(10.0f, 0.0f, 0.0f));
+            break;
         }
         Mover->SetActorLocation(Case.Start);
         const bool bClear = World->IsMoveClearInFloorArea(Capsule, Case.Start, Case.End, Area);
@@ -219,6 +265,7 @@ TEST_F(FloorAreaTest, ALevelMoveIsKnownToMeetNothingOnlyWhereItsSweepMeetsNothin
             World->DestroyActor(Mat);
             Step(1);
         }
+        Crate->SetActorLocation(CrateCenter);
         Capsule.InitCapsuleSize(34.0f, 88.0f);
     }
 }
