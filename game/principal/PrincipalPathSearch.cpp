@@ -75,7 +75,6 @@ void FPathSearchGraph::Reset()
     Nodes.clear();
     Places.clear();
     LinkTargets.clear();
-    LinkPointers.clear();
     Order.clear();
     OrderWaypoints.clear();
     Published = 0;
@@ -150,15 +149,14 @@ int32 FPathSearchGraph::AddReachable(APathWaypoint* Root)
                 }
             }
             LinkTargets.push_back(To);
-            LinkPointers.push_back(Next);
         }
         Nodes[I].LinkEnd = static_cast<int32>(LinkTargets.size());
     }
     return RootIndex;
 }
 
-FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation, bool bCheck,
-                                                     TArray<APathWaypoint*>& OutChecked)
+FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation,
+                                                      bool bCheck, TArray<APathWaypoint*>& OutChecked)
 {
     if (++SearchStamp == 0)
     {
@@ -297,10 +295,13 @@ inline bool FPathSearchGraph::LinksHold(const APathWaypoint* Waypoint, int32 Ind
         return false;
     }
     const APathWaypoint* const* Held = Links.GetData();
-    const APathWaypoint* const* Read = LinkPointers.data() + Begin;
+    const int32* Read = LinkTargets.data() + Begin;
     for (size_t Link = 0; Link < Count; ++Link)
     {
-        if (Held[Link] != Read[Link])
+        // The entry the link was read into holds the pointer that was read; an empty link, none.
+        const APathWaypoint* WasRead =
+            Read[Link] == NoNode ? nullptr : Nodes[static_cast<size_t>(Read[Link])].Waypoint;
+        if (Held[Link] != WasRead)
         {
             return false;
         }

@@ -101,10 +101,9 @@ private:
         APathWaypoint* const* LinkStorage = nullptr;
     };
     std::vector<FPlace> Places;
-    /// The links: indices (NoNode for an empty link) for the passes, the pointers themselves for the
-    /// checks.
+    /// The links, as indices (NoNode for an empty link). Entry To's Waypoint is the link's pointer as
+    /// read, so the checks compare against that.
     std::vector<int32> LinkTargets;
-    std::vector<const APathWaypoint*> LinkPointers;
 
     /// The current search's discoveries, in order, as indices and as waypoints, and how many of them
     /// have their results written.
