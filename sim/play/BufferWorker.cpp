@@ -7,7 +7,8 @@
 
 #if SKARNET_BUFFER_WORKER_THREAD
 
-FBufferWorker::FBufferWorker(std::function<void(std::string& Buffer)> InWork) : Work(std::move(InWork))
+FBufferWorker::FBufferWorker(std::function<void(std::string& Buffer)> InWork, size_t MaxWaiting)
+    : Work(std::move(InWork)), Waiting(MaxWaiting < 1 ? 1 : MaxWaiting)
 {
     // The signals that remove temporary files are taken by the thread that plays, as without a worker:
     // the new thread starts with them blocked.
@@ -35,9 +36,9 @@ FBufferWorker::~FBufferWorker()
 void FBufferWorker::HandOver(std::string& Buffer)
 {
     std::unique_lock<std::mutex> Lock(Mutex);
-    Changed.wait(Lock, [this] { return !bWaiting; });
-    Waiting.swap(Buffer);
-    bWaiting = true;
+    Changed.wait(Lock, [this] { return WaitingCount < Waiting.size(); });
+    Waiting[(FirstWaiting + WaitingCount) % Waiting.size()].swap(Buffer);
+    ++WaitingCount;
     Lock.unlock();
     Changed.notify_all();
     Buffer.clear();
@@ -46,7 +47,7 @@ void FBufferWorker::HandOver(std::string& Buffer)
 void FBufferWorker::Finish()
 {
     std::unique_lock<std::mutex> Lock(Mutex);
-    Changed.wait(Lock, [this] { return !bWaiting && !bWorking; });
+    Changed.wait(Lock, [this] { return WaitingCount == 0 && !bWorking; });
 }
 
 void FBufferWorker::Run()
@@ -55,13 +56,14 @@ void FBufferWorker::Run()
     std::unique_lock<std::mutex> Lock(Mutex);
     while (true)
     {
-        Changed.wait(Lock, [this] { return bWaiting || bStopping; });
-        if (!bWaiting)
+        Changed.wait(Lock, [this] { return WaitingCount != 0 || bStopping; });
+        if (WaitingCount == 0)
         {
             return;
         }
-        Working.swap(Waiting);
-        bWaiting = false;
+        Working.swap(Waiting[FirstWaiting]);
+        FirstWaiting = (FirstWaiting + 1) % Waiting.size();
+        --WaitingCount;
         bWorking = true;
         Lock.unlock();
         Changed.notify_all();
@@ -75,7 +77,10 @@ void FBufferWorker::Run()
 
 #else
 
-FBufferWorker::FBufferWorker(std::function<void(std::string& Buffer)> InWork) : Work(std::move(InWork)) {}
+FBufferWorker::FBufferWorker(std::function<void(std::string& Buffer)> InWork, size_t)
+    : Work(std::move(InWork))
+{
+}
 
 FBufferWorker::~FBufferWorker() = default;
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // Work on buffers, in the order they are handed over, on a thread of its own while the caller fills
-// the next one: the trace's lines are made and written beside the play. At most one buffer waits, so
-// the memory held stays bounded: handing over another waits until the thread took the one before.
+// the next one: the trace's lines are made and written beside the play. At most a few buffers wait, so
+// the memory held stays bounded: handing over another waits until the thread took the first of them.
 // A build without threads (WebAssembly) does the work at once, in the caller.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 #else
 #define SKARNET_BUFFER_WORKER_THREAD 0
 #endif
@@ -21,7 +23,9 @@ class FBufferWorker
 {
 public:
     /// Work is called with each buffer handed over, one at a time; what it leaves in the buffer is dropped.
-    explicit FBufferWorker(std::function<void(std::string& Buffer)> InWork);
+    /// At most MaxWaiting buffers wait beside the one worked on [>= 1]: room for more takes up the
+    /// caller's bursts and the work's pauses (a disk's), for as many buffers' memory.
+    explicit FBufferWorker(std::function<void(std::string& Buffer)> InWork, size_t MaxWaiting = 1);
     /// Finishes every buffer handed over first.
     ~FBufferWorker();
     FBufferWorker(const FBufferWorker&) = delete;
@@ -40,9 +44,11 @@ private:
 
     std::mutex Mutex;
     std::condition_variable Changed;
-    /// Handed over, not yet taken.
-    std::string Waiting;
-    bool bWaiting = false;
+    /// Handed over, not yet taken: WaitingCount of them from FirstWaiting on, in the order handed over
+    /// (a ring); the others hold storage to give back.
+    std::vector<std::string> Waiting;
+    size_t FirstWaiting = 0;
+    size_t WaitingCount = 0;
     /// The thread works on a buffer it took.
     bool bWorking = false;
     bool bStopping = false;

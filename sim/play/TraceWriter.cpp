@@ -14,6 +14,10 @@ namespace
 /// and little left for the end of play to wait for.
 constexpr size_t HandOverSize = 1 << 18;
 
+/// Batches that may wait at each worker: the disk takes the lines in bursts, and with one batch waiting
+/// its pauses came back through the line maker to hold up the play.
+constexpr size_t BatchesWaiting = 4;
+
 /// Bytes past the last record whose cache line is asked for, to be written: the records' buffer was
 /// last read by the thread that makes the lines, and taking each line back from it as the next record
 /// reached it was most of the time of recording. Past the room zeroed ahead (FTraceRecords), which
@@ -57,13 +61,15 @@ bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
                     close(ReplacedFile);
                     ReplacedFile = -1;
                 }
-            });
+            },
+            BatchesWaiting);
         Worker = std::make_unique<FBufferWorker>(
             [this](std::string& Batch)
             {
                 LineMaker.MakeLines(Batch, Lines);
                 FileWorker->HandOver(Lines);
-            });
+            },
+            BatchesWaiting);
     }
     return true;
 }

@@ -85,5 +85,52 @@ TEST(BufferWorker, HoldsAtMostOneBufferWaitingBesideTheOneWorkedOn)
     Worker.Finish();
     EXPECT_EQ(Started.load(), 3);
 }
+
+TEST(BufferWorker, HoldsAsManyBuffersWaitingAsItHasRoomForAndWorksOnThemInOrder)
+{
+    for (const size_t MaxWaiting : {size_t(2), size_t(4)})
+    {
+        std::mutex Gate;
+        std::unique_lock<std::mutex> Closed(Gate);
+        std::atomic<int> Started{0};
+        std::vector<std::string> Done;
+        FBufferWorker Worker(
+            [&](std::string& Buffer)
+            {
+                ++Started;
+                std::lock_guard<std::mutex> Pass(Gate);
+                Done.push_back(Buffer);
+            },
+            MaxWaiting);
+        const int Batches = static_cast<int>(MaxWaiting) + 2;
+        std::atomic<int> HandedOver{0};
+        std::thread Filler(
+            [&]
+            {
+                std::string Buffer;
+                for (int Index = 0; Index < Batches; ++Index)
+                {
+                    Buffer.assign("batch " + std::to_string(Index));
+                    Worker.HandOver(Buffer);
+                    ++HandedOver;
+                }
+            });
+        // One buffer in the work and MaxWaiting waiting: the hand-over after them waits.
+        while (Started.load() == 0 || HandedOver.load() < Batches - 1)
+        {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(HandedOver.load(), Batches - 1) << MaxWaiting;
+        Closed.unlock();
+        Filler.join();
+        Worker.Finish();
+        ASSERT_EQ(Done.size(), static_cast<size_t>(Batches)) << MaxWaiting;
+        for (int Index = 0; Index < Batches; ++Index)
+        {
+            EXPECT_EQ(Done[static_cast<size_t>(Index)], "batch " + std::to_string(Index)) << MaxWaiting;
+        }
+    }
+}
 #endif
 } // namespace
