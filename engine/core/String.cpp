@@ -41,17 +41,11 @@ char* WriteFixedOfFloat(double Value, char* Out)
         return nullptr;
     }
     const bool bNegative = std::signbit(Value);
-    const double Millionths = (bNegative ? -Value : Value) * 1e6;
-    // Whole numbers of millionths up to 2^53 are exact; infinity fails here.
-    if (!(Millionths < 9e15))
+    // Infinity fails here.
+    uint64 Rounded = 0;
+    if (!RoundHalfToEven((bNegative ? -Value : Value) * 1e6, Rounded))
     {
         return nullptr;
-    }
-    uint64 Rounded = static_cast<uint64>(Millionths);
-    const double Rest = Millionths - static_cast<double>(Rounded);
-    if (Rest > 0.5 || (Rest == 0.5 && (Rounded & 1) != 0))
-    {
-        ++Rounded;
     }
     char Digits[24];
     char* const End = Digits + sizeof(Digits);

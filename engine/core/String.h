@@ -69,6 +69,24 @@ private:
     std::string Data;
 };
 
+/// Scaled rounded to a whole number, to nearest with ties to even, into Rounded: exact for a value not
+/// negative and below 9e15, where whole numbers are all doubles. False, leaving Rounded, for any other
+/// value (infinity and NaN included).
+inline bool RoundHalfToEven(double Scaled, uint64& Rounded)
+{
+    if (!(Scaled >= 0.0 && Scaled < 9e15))
+    {
+        return false;
+    }
+    Rounded = static_cast<uint64>(Scaled);
+    const double Rest = Scaled - static_cast<double>(Rounded);
+    if (Rest > 0.5 || (Rest == 0.5 && (Rounded & 1) != 0))
+    {
+        ++Rounded;
+    }
+    return true;
+}
+
 /// A text of plain characters, "%f" of floats and "%%", kept as its format and numbers: the
 /// characters FString::Printf(Format, Numbers...) gives, made only where they are read (a play's trace
 /// makes them on its writing thread). The format must outlive every copy, as a literal does.

@@ -5,6 +5,8 @@
 
 #include "sim/spawn/LevelSpawn.h"
 
+#include "engine/core/String.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fmt/compile.h>
@@ -200,18 +202,12 @@ void AppendTenths(std::string& Out, float Value)
     // A float's significand (24 bits) times 10 (4 bits) is exact in a double, and so is the rounding
     // of its tenths to a whole number (to nearest, ties to even), as fmt rounds the exact value.
     const bool bNegative = std::signbit(Value);
-    const double Tenths = std::fabs(static_cast<double>(Value)) * 10.0;
-    // Whole numbers of tenths up to 2^53 are exact; infinity and NaN fail here.
-    if (!(Tenths < 9e15))
+    // Infinity and NaN fail here.
+    uint64 Rounded = 0;
+    if (!RoundHalfToEven(std::fabs(static_cast<double>(Value)) * 10.0, Rounded))
     {
         fmt::format_to(std::back_inserter(Out), FMT_COMPILE("{:.1f}"), Value);
         return;
-    }
-    uint64 Rounded = static_cast<uint64>(Tenths);
-    const double Rest = Tenths - static_cast<double>(Rounded);
-    if (Rest > 0.5 || (Rest == 0.5 && (Rounded & 1) != 0))
-    {
-        ++Rounded;
     }
     char Digits[24];
     char* const End = Digits + sizeof(Digits);
