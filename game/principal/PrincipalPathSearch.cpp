@@ -18,13 +18,14 @@
 //   the goal, that pass would have ended the search. So the flag rises on the same pass.
 // - A waypoint's results are final when the search discovers it: a later entry examines its link with
 //   a base at least as large (the base only grows), so with a cost never strictly smaller.
-// A waypoint's distance to the goal is measured once, when the search discovers it, and kept with it
-// for the search's later looks: nothing moves during a search, so it is the same value.
+// - A later look at a waypoint at the goal's place can raise the flag only when that waypoint is Start:
+//   any other was discovered along a link, which raised the flag in its pass, and the search ended
+//   with that pass.
 //
 // The copy's check goes along with the passes. A waypoint's place is checked, and its results written,
-// a few discoveries after it is discovered, and always before it is expanded; its links are checked
-// before they are expanded. So the search reads a waypoint only along links it has found as the copy
-// has them, as a search over the waypoints themselves would. On a mismatch the search stops and runs
+// a few discoveries after it is discovered, and always before it is expanded; each of its links is
+// checked right before it is followed. So the search reads a waypoint only along links it has found
+// as the copy has them, as a search over the waypoints themselves would. On a mismatch the search stops and runs
 // again on a copy read anew, and that second search writes every waypoint the first one wrote, with the
 // same results: up to the first mismatch the two read the same places and links, and the first one
 // wrote only waypoints discovered before it, in passes the second one runs to their end. So nothing
@@ -72,19 +73,16 @@ FPathSearchGraph& FPathSearchGraph::Get()
 void FPathSearchGraph::Reset()
 {
     World = nullptr;
-    Nodes.clear();
-    Places.clear();
+    Nodes.assign(1, FNode());
+    Places.assign(1, FPlace());
     LinkTargets.clear();
-    Order.clear();
-    OrderWaypoints.clear();
-    Published = 0;
 }
 
 bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
                               TArray<APathWaypoint*>& OutChecked)
 {
     OutChecked.Empty();
-    if (Start->GetWorld() != World)
+    if (Start->GetWorld() != World || Nodes.empty())
     {
         Reset();
         World = Start->GetWorld();
@@ -94,15 +92,16 @@ bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
     {
         StartIndex = AddReachable(Start);
     }
-    EPasses Result = RunPasses(StartIndex, GoalLocation, true, OutChecked);
+    EPasses Result = RunPasses(StartIndex, GoalLocation, OutChecked);
     if (Result == EPasses::Changed)
     {
         // Something the search read has changed since the copy was made: read the graph again, from
-        // this search's start. Nothing can change between that and the search that follows.
+        // this search's start. Nothing can change between that and the search that follows, so its
+        // checks all hold.
         Reset();
         World = Start->GetWorld();
         StartIndex = AddReachable(Start);
-        Result = RunPasses(StartIndex, GoalLocation, false, OutChecked);
+        Result = RunPasses(StartIndex, GoalLocation, OutChecked);
     }
     return Result == EPasses::ReachedGoal;
 }
@@ -110,7 +109,7 @@ bool FPathSearchGraph::Search(APathWaypoint* Start, const FVector& GoalLocation,
 int32 FPathSearchGraph::Find(const APathWaypoint* Waypoint) const
 {
     const int32 Index = Waypoint->SearchGraphIndex;
-    return Index >= 0 && static_cast<size_t>(Index) < Nodes.size() &&
+    return Index > EmptyLink && static_cast<size_t>(Index) < Nodes.size() &&
                    Nodes[static_cast<size_t>(Index)].Waypoint == Waypoint
                ? Index
                : NoNode;
@@ -122,6 +121,7 @@ int32 FPathSearchGraph::AddNode(APathWaypoint* Waypoint)
     Waypoint->SearchGraphIndex = Index;
     FNode Node;
     Node.Waypoint = Waypoint;
+    Node.LinkBegin = static_cast<int32>(LinkTargets.size());
     Nodes.push_back(Node);
     Places.push_back(
         {Waypoint->GetActorLocation(), Waypoint->GetRootComponent(), Waypoint->NearbyNodes.GetData()});
@@ -133,13 +133,13 @@ int32 FPathSearchGraph::AddReachable(APathWaypoint* Root)
     ++ReadCount;
     const int32 RootIndex = AddNode(Root);
     // Waypoints are read in the order they are first met, each one's links right after it, so the
-    // link arrays grow in index order.
+    // link arrays grow in entry order.
     for (size_t I = static_cast<size_t>(RootIndex); I < Nodes.size(); ++I)
     {
         Nodes[I].LinkBegin = static_cast<int32>(LinkTargets.size());
         for (APathWaypoint* Next : Nodes[I].Waypoint->NearbyNodes)
         {
-            int32 To = NoNode;
+            int32 To = EmptyLink;
             if (Next)
             {
                 To = Find(Next);
@@ -150,13 +150,16 @@ int32 FPathSearchGraph::AddReachable(APathWaypoint* Root)
             }
             LinkTargets.push_back(To);
         }
-        Nodes[I].LinkEnd = static_cast<int32>(LinkTargets.size());
+    }
+    if (Found.size() < Nodes.size())
+    {
+        Found.resize(Nodes.size());
     }
     return RootIndex;
 }
 
 FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FVector& GoalLocation,
-                                                      bool bCheck, TArray<APathWaypoint*>& OutChecked)
+                                                      TArray<APathWaypoint*>& OutChecked)
 {
     if (++SearchStamp == 0)
     {
@@ -166,17 +169,47 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
         }
         SearchStamp = 1;
     }
-    Order.clear();
-    OrderWaypoints.clear();
-    Published = 0;
+    // Kept in locals: the writes into the waypoints could otherwise be taken to change them.
+    const uint32 Stamp = SearchStamp;
+    FNode* const NodeData = Nodes.data();
+    const FPlace* const PlaceData = Places.data();
+    const int32* const LinkData = LinkTargets.data();
+    FFound* const FoundData = Found.data();
     const bool bReadAhead = Nodes.size() >= ReadAheadFrom;
-    FNode& StartNode = Nodes[static_cast<size_t>(StartIndex)];
-    StartNode.Stamp = SearchStamp;
-    StartNode.Dist = 0.0f;
-    StartNode.Predecessor = NoNode;
-    StartNode.GoalDistance = FVector::Dist(GoalLocation, Places[static_cast<size_t>(StartIndex)].Location);
-    Order.push_back(StartIndex);
-    OrderWaypoints.push_back(StartNode.Waypoint);
+    NodeData[EmptyLink].Stamp = Stamp;
+
+    // Start is discovered first, along no link: its results are a cost of 0 and no predecessor, which
+    // the search leaves as it is.
+    APathWaypoint* const Start = NodeData[StartIndex].Waypoint;
+    if (!PlaceHolds(Start, StartIndex))
+    {
+        return EPasses::Changed;
+    }
+    Start->DistFromSource = 0.0f;
+    FoundData[0] = {Start, nullptr, StartIndex, 0.0f};
+    size_t Discovered = 1;
+    size_t Published = 1;
+    // The one waypoint a later look can find at the goal (see the top of this file). When Start lies
+    // there it keeps looking undiscovered, and the links to it go the way of discoveries, where they
+    // end the search.
+    const bool bStartAtGoal = FVector::Dist(GoalLocation, PlaceData[StartIndex].Location) == 0.0f;
+    const int32 GoalAtStart = bStartAtGoal ? StartIndex : NoNode;
+    NodeData[StartIndex].Stamp = bStartAtGoal ? Stamp - 1 : Stamp;
+
+    // Checks the place of the first discovery not yet written and writes its results; false, writing
+    // nothing, on a mismatch.
+    const auto PublishNext = [this, FoundData, &Published]
+    {
+        const FFound& Next = FoundData[Published];
+        if (!PlaceHolds(Next.Waypoint, Next.Index))
+        {
+            return false;
+        }
+        Next.Waypoint->DistFromSource = Next.Dist;
+        Next.Waypoint->PathPredecessor = Next.Predecessor;
+        ++Published;
+        return true;
+    };
 
     size_t PassBegin = 0;
     // Runs on across passes: a pass resumes the sum where the previous pass's new entries left it,
@@ -186,7 +219,7 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
     bool bReached = true;
     while (!bDone)
     {
-        const size_t PassEnd = Order.size();
+        const size_t PassEnd = Discovered;
         // The last pass discovered nothing and did not reach the goal: every later pass would repeat
         // it. The goal cannot be reached.
         if (PassBegin == PassEnd)
@@ -201,78 +234,80 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
             // only along links already found as the copy has them.
             while (Published <= I)
             {
-                if (!PublishNext(bCheck))
+                if (!PublishNext())
                 {
                     return EPasses::Changed;
                 }
             }
-            const int32 From = Order[I];
-            const FNode& FromNode = Nodes[static_cast<size_t>(From)];
-            if (bCheck && !LinksHold(FromNode.Waypoint, From))
+            APathWaypoint* const From = FoundData[I].Waypoint;
+            const auto FromIndex = static_cast<size_t>(FoundData[I].Index);
+            const auto LinkBegin = static_cast<size_t>(NodeData[FromIndex].LinkBegin);
+            const int32* const Links = LinkData + LinkBegin;
+            const size_t LinkCount = LinkEnd(FromIndex) - LinkBegin;
+            const TArray<APathWaypoint*>& Held = From->NearbyNodes;
+            if (static_cast<size_t>(Held.Num()) != LinkCount)
             {
                 return EPasses::Changed;
             }
-            const auto LinksEnd = static_cast<size_t>(FromNode.LinkEnd);
-            for (auto Link = static_cast<size_t>(FromNode.LinkBegin); Link < LinksEnd; ++Link)
+            const APathWaypoint* const* const HeldLinks = Held.GetData();
+            for (size_t Link = 0; Link < LinkCount; ++Link)
             {
-                const int32 To = LinkTargets[Link];
-                // An empty link in the level data leads nowhere.
-                if (To == NoNode)
+                const int32 To = Links[Link];
+                FNode& Next = NodeData[To];
+                // The entry the link was read into holds the pointer that was read; an empty link, none.
+                if (Next.Waypoint != HeldLinks[Link])
+                {
+                    return EPasses::Changed;
+                }
+                // Its results stand (see the top of this file).
+                if (Next.Stamp == Stamp)
                 {
                     continue;
                 }
-                FNode& Next = Nodes[static_cast<size_t>(To)];
-                float Distance = 0.0f;
-                if (Next.Stamp != SearchStamp)
+                if (To == GoalAtStart)
                 {
-                    const FPlace& Place = Places[static_cast<size_t>(To)];
-                    if (bReadAhead)
-                    {
-                        // What checking and writing it will read, and its links for its expansion.
-                        const APathWaypoint* Later = Next.Waypoint;
-                        FPlatformMisc::Prefetch(&Later->RootComponent);
-                        FPlatformMisc::Prefetch(&Later->NearbyNodes);
-                        FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
-                        USceneComponent::PrefetchLocation(Place.RootComponent);
-                        FPlatformMisc::Prefetch(Place.LinkStorage);
-                    }
-                    Distance = FVector::Dist(GoalLocation, Place.Location);
-                    Next.Stamp = SearchStamp;
-                    Next.GoalDistance = Distance;
-                    Next.Dist = Distance + Base;
-                    Next.Predecessor = From;
-                    Order.push_back(To);
-                    OrderWaypoints.push_back(Next.Waypoint);
-                    if (Order.size() - Published > PublishLag && !PublishNext(bCheck))
-                    {
-                        return EPasses::Changed;
-                    }
+                    bDone = true;
+                    continue;
                 }
-                else
+                const FPlace& Place = PlaceData[To];
+                if (bReadAhead)
                 {
-                    // Its results stand (see the top of this file): only its place counts here.
-                    Distance = Next.GoalDistance;
+                    // What checking and writing it will read, and its links for its expansion.
+                    const APathWaypoint* Later = Next.Waypoint;
+                    FPlatformMisc::Prefetch(&Later->RootComponent);
+                    FPlatformMisc::Prefetch(&Later->NearbyNodes);
+                    FPlatformMisc::Prefetch(&Later->SearchGraphIndex);
+                    USceneComponent::PrefetchLocation(Place.RootComponent);
+                    FPlatformMisc::Prefetch(Place.LinkStorage);
                 }
+                const float Distance = FVector::Dist(GoalLocation, Place.Location);
+                Next.Stamp = Stamp;
+                FoundData[Discovered++] = {Next.Waypoint, From, To, Distance + Base};
                 // The goal is known by its place alone.
                 if (Distance == 0.0f)
                 {
                     bDone = true;
                 }
+                if (Discovered - Published > PublishLag && !PublishNext())
+                {
+                    return EPasses::Changed;
+                }
             }
         }
         PassBegin = PassEnd;
     }
-    while (Published < Order.size())
+    while (Published < Discovered)
     {
-        if (!PublishNext(bCheck))
+        if (!PublishNext())
         {
             return EPasses::Changed;
         }
     }
-    OutChecked.Reserve(static_cast<int32>(OrderWaypoints.size()));
-    for (APathWaypoint* Waypoint : OrderWaypoints)
+    OutChecked.SetNum(static_cast<int32>(Discovered));
+    APathWaypoint** const Checked = OutChecked.GetData();
+    for (size_t I = 0; I < Discovered; ++I)
     {
-        OutChecked.Add(Waypoint);
+        Checked[I] = FoundData[I].Waypoint;
     }
     return bReached ? EPasses::ReachedGoal : EPasses::NotReached;
 }
@@ -282,49 +317,6 @@ inline bool FPathSearchGraph::PlaceHolds(const APathWaypoint* Waypoint, int32 In
     // The waypoint's own word that it is this entry: no other entry can then stand for it too.
     return Waypoint->SearchGraphIndex == Index &&
            Waypoint->GetActorLocation().BitwiseEquals(Places[static_cast<size_t>(Index)].Location);
-}
-
-inline bool FPathSearchGraph::LinksHold(const APathWaypoint* Waypoint, int32 Index) const
-{
-    const FNode& Node = Nodes[static_cast<size_t>(Index)];
-    const auto Begin = static_cast<size_t>(Node.LinkBegin);
-    const auto Count = static_cast<size_t>(Node.LinkEnd) - Begin;
-    const TArray<APathWaypoint*>& Links = Waypoint->NearbyNodes;
-    if (static_cast<size_t>(Links.Num()) != Count)
-    {
-        return false;
-    }
-    const APathWaypoint* const* Held = Links.GetData();
-    const int32* Read = LinkTargets.data() + Begin;
-    for (size_t Link = 0; Link < Count; ++Link)
-    {
-        // The entry the link was read into holds the pointer that was read; an empty link, none.
-        const APathWaypoint* WasRead =
-            Read[Link] == NoNode ? nullptr : Nodes[static_cast<size_t>(Read[Link])].Waypoint;
-        if (Held[Link] != WasRead)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-inline bool FPathSearchGraph::PublishNext(bool bCheck)
-{
-    const int32 Index = Order[Published];
-    const FNode& Node = Nodes[static_cast<size_t>(Index)];
-    APathWaypoint* Waypoint = Node.Waypoint;
-    if (bCheck && !PlaceHolds(Waypoint, Index))
-    {
-        return false;
-    }
-    Waypoint->DistFromSource = Node.Dist;
-    if (Node.Predecessor != NoNode)
-    {
-        Waypoint->PathPredecessor = Nodes[static_cast<size_t>(Node.Predecessor)].Waypoint;
-    }
-    ++Published;
-    return true;
 }
 
 void APrincipalCharacter::CalcShortestPath(APathWaypoint* EndNode)

@@ -44,23 +44,31 @@ public:
 
 private:
     static constexpr int32 NoNode = -1;
+    /// Entry 0 of the copy stands for every empty link: it holds no waypoint, and every search finds it
+    /// already discovered, so following an empty link needs no test of its own.
+    static constexpr int32 EmptyLink = 0;
 
-    /// What the copy keeps per waypoint, in one cache line: what the passes look at for each link,
-    /// and what the checks need to find the waypoint and its links.
+    /// What the copy keeps per waypoint for every link that leads to it: the waypoint, to check the
+    /// link against, and whether this search has discovered it. Four to a cache line.
     struct FNode
     {
         APathWaypoint* Waypoint = nullptr;
-        /// Its links are entries LinkBegin to LinkEnd - 1 of the two link arrays.
-        int32 LinkBegin = 0;
-        int32 LinkEnd = 0;
-        /// This search's distance to the goal, measured when it discovered the waypoint. [cm]
-        float GoalDistance = 0.0f;
-        /// This search's DistFromSource. [cm]
-        float Dist = 0.0f;
-        /// This search's PathPredecessor, as an index; NoNode when the search leaves it alone.
-        int32 Predecessor = NoNode;
         /// The search that discovered the waypoint last (SearchStamp).
         uint32 Stamp = 0;
+        /// Its links are LinkTargets[LinkBegin] up to the next entry's LinkBegin (the copy reads the
+        /// links in entry order).
+        int32 LinkBegin = 0;
+    };
+    /// A waypoint the current search discovered, with the results the search writes into it. The
+    /// search's list, in the order of discovery.
+    struct FFound
+    {
+        APathWaypoint* Waypoint;
+        /// Its PathPredecessor: the waypoint expanded when it was discovered.
+        APathWaypoint* Predecessor;
+        int32 Index;
+        /// Its DistFromSource. [cm]
+        float Dist;
     };
 
     /// The index of Waypoint in the copy, or NoNode.
@@ -68,6 +76,11 @@ private:
     /// Reads Root and every waypoint its links reach that the copy lacks; returns Root's index.
     int32 AddReachable(APathWaypoint* Root);
     int32 AddNode(APathWaypoint* Waypoint);
+    /// Where entry Index's links end in LinkTargets.
+    size_t LinkEnd(size_t Index) const
+    {
+        return Index + 1 < Nodes.size() ? static_cast<size_t>(Nodes[Index + 1].LinkBegin) : LinkTargets.size();
+    }
     enum class EPasses
     {
         ReachedGoal,
@@ -76,18 +89,12 @@ private:
         Changed,
     };
     /// The passes, on the copy, writing each discovered waypoint's results into it a few discoveries
-    /// later (PublishNext) and listing the discoveries in OutChecked at the end. With bCheck, each
-    /// waypoint's place is checked before its results are written and its links before they are
-    /// expanded; on a mismatch the search stops, and OutChecked stays empty.
-    EPasses RunPasses(int32 StartIndex, const FVector& GoalLocation, bool bCheck,
-                      TArray<APathWaypoint*>& OutChecked);
-    /// Checks the place of the first entry of Order not yet written (when bCheck) and writes its
-    /// results. False, writing nothing, on a mismatch.
-    bool PublishNext(bool bCheck);
+    /// later and listing the discoveries in OutChecked at the end. Each waypoint's place
+    /// is checked before its results are written, and each link before it is followed; on a mismatch
+    /// the search stops, and OutChecked stays empty.
+    EPasses RunPasses(int32 StartIndex, const FVector& GoalLocation, TArray<APathWaypoint*>& OutChecked);
     /// Whether Waypoint still holds entry Index's place, and says it is that entry.
     bool PlaceHolds(const APathWaypoint* Waypoint, int32 Index) const;
-    /// Whether Waypoint still holds entry Index's links.
-    bool LinksHold(const APathWaypoint* Waypoint, int32 Index) const;
 
     /// The world the copy was read in; a search in another world starts a new copy.
     const UWorld* World = nullptr;
@@ -101,15 +108,12 @@ private:
         APathWaypoint* const* LinkStorage = nullptr;
     };
     std::vector<FPlace> Places;
-    /// The links, as indices (NoNode for an empty link). Entry To's Waypoint is the link's pointer as
+    /// The links, as indices (EmptyLink for an empty one). Entry To's Waypoint is the link's pointer as
     /// read, so the checks compare against that.
     std::vector<int32> LinkTargets;
 
-    /// The current search's discoveries, in order, as indices and as waypoints, and how many of them
-    /// have their results written.
-    std::vector<int32> Order;
-    std::vector<APathWaypoint*> OrderWaypoints;
-    size_t Published = 0;
+    /// The current search's discoveries, in order, with room for every entry.
+    std::vector<FFound> Found;
     uint32 SearchStamp = 0;
 
     int64 ReadCount = 0;
