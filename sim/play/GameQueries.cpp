@@ -36,6 +36,12 @@ bool PlayQueries::IsWaypoint(const AActor& Actor)
     return Actor.IsA<APathWaypoint>();
 }
 
+const void* PlayQueries::GetStateOfPrincipal(const AActor& Principal)
+{
+    const auto& Character = static_cast<const APrincipalCharacter&>(Principal);
+    return Character.StateMachine ? Character.StateMachine->CurrentState : nullptr;
+}
+
 const char* PlayQueries::GetPrincipalStateName(const AActor& Actor)
 {
     const auto* Principal = Cast<APrincipalCharacter>(&Actor);

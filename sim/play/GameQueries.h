@@ -30,4 +30,7 @@ const char* GetHitKindName(const AActor* Other, const FVector& BombLocation);
 
 /// The principal's current state: "Wander", "Chase", or "" before begin-play made its state machine.
 const char* GetPrincipalStateName(const AActor& Principal);
+/// The principal's current state itself, nullptr before begin-play made its state machine: two reads
+/// that give the same pointer give the same name. Principal must be one (IsPrincipal).
+const void* GetStateOfPrincipal(const AActor& Principal);
 } // namespace PlayQueries

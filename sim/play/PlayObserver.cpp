@@ -104,6 +104,17 @@ float Distance2D(const FVector& A, const FVector& B)
 constexpr uint16 FlagNotReported = 0x100;
 constexpr uintptr_t ReferenceNotReported = 1;
 
+/// Whether an array property holds references, compared by their bits.
+bool IsArrayOfReferences(const FProperty& Property)
+{
+    return Property.Kind == EPropertyKind::Array && Property.Inner &&
+           Property.Inner->Kind == EPropertyKind::Object && Property.Inner->ElementSize == sizeof(void*);
+}
+
+/// How many arrays ahead CompareWatches asks for an array and its elements (where they were the frame
+/// before): each array's own work is short, and both wait for memory the frame's tick left for others.
+constexpr size_t ArrayReadAhead = 16;
+
 /// How many tracks ahead MoveTracks asks for a track, then for its actor, then for the actor's root:
 /// each track's own work is short, and each step waits for memory asked for this many tracks before.
 constexpr size_t TrackReadAhead = 16;
@@ -425,6 +436,13 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
             {
                 WatchedReferences.push_back({Watch.Current, ReferenceNotReported, Index});
             }
+            else if (IsArrayOfReferences(Property))
+            {
+                FWatchedArray& Array = WatchedArrays.emplace_back();
+                Array.Current = Watch.Current;
+                Array.Property = &Property;
+                Array.Watch = Index;
+            }
             else
             {
                 StoredWatches.push_back(Index);
@@ -435,7 +453,7 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
     if (PlayQueries::IsPrincipal(Actor))
     {
         Kind = FPlayTrack::EKind::Principal;
-        States.push_back({&Actor, "", Name});
+        States.push_back({&Actor, nullptr, "", Name});
         Stuns.push_back({&Actor, Actor.GetClass()->FindPropertyByName("ShouldStun"), false});
     }
     else if (PlayQueries::IsPlayerCharacter(Actor))
@@ -596,6 +614,7 @@ void FPlayObserver::EraseWatchesOf(const AActor& Actor)
     std::erase_if(WatchedFlags, [&Renumber](FWatchedFlag& Flag) { return Renumber(Flag.Watch); });
     std::erase_if(WatchedReferences,
                   [&Renumber](FWatchedReference& Reference) { return Renumber(Reference.Watch); });
+    std::erase_if(WatchedArrays, [&Renumber](FWatchedArray& Array) { return Renumber(Array.Watch); });
     std::erase_if(StoredWatches, Renumber);
 }
 
@@ -622,6 +641,19 @@ void FPlayObserver::CompareWatches()
             ChangedWatches.push_back(Reference.Watch);
         }
     }
+    for (size_t Index = 0; Index < WatchedArrays.size(); ++Index)
+    {
+        if (Index + ArrayReadAhead < WatchedArrays.size())
+        {
+            const FWatchedArray& Ahead = WatchedArrays[Index + ArrayReadAhead];
+            FPlatformMisc::Prefetch(Ahead.Current);
+            FPlatformMisc::Prefetch(Ahead.Elements);
+        }
+        if (WatchedArrays[Index].TakeChange())
+        {
+            ChangedWatches.push_back(WatchedArrays[Index].Watch);
+        }
+    }
     for (const uint32 Index : StoredWatches)
     {
         if (Watches[Index].TakeChange())
@@ -644,10 +676,47 @@ void FPlayObserver::CompareWatches()
     }
 }
 
+bool FPlayObserver::FWatchedArray::TakeChange()
+{
+    // The accessors take a mutable array; reading through them changes nothing.
+    void* Array = const_cast<void*>(Current);
+    const size_t Num = static_cast<size_t>(Property->ArrayNum(Array));
+    Elements = Num == 0 ? nullptr : Property->ArrayElement(Array, 0);
+    if (bReported && Num == Last.size())
+    {
+        // A few elements: word by word, without a call.
+        bool bSame = true;
+        for (size_t Element = 0; Element < Num; ++Element)
+        {
+            uintptr_t Now;
+            std::memcpy(&Now, static_cast<const char*>(Elements) + Element * sizeof(void*), sizeof(Now));
+            bSame &= Now == Last[Element];
+        }
+        if (bSame)
+        {
+            return false;
+        }
+    }
+    Last.resize(Num);
+    if (Num != 0)
+    {
+        std::memcpy(Last.data(), Elements, Num * sizeof(void*));
+    }
+    bReported = true;
+    return true;
+}
+
 void FPlayObserver::CompareStates(int64 Frame)
 {
     for (FStateWatch& State : States)
     {
+        // The state itself, read straight off the principal: its name is looked up once it changed.
+        const void* Current = PlayQueries::GetStateOfPrincipal(*State.Principal);
+        if (Current == State.Current)
+        {
+            continue;
+        }
+        State.Current = Current;
         const char* Now = PlayQueries::GetPrincipalStateName(*State.Principal);
         // The names are the game's literals: the same pointer is the same name.
         if (Now == State.State || std::strcmp(Now, State.State) == 0)

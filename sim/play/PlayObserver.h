@@ -78,9 +78,27 @@ private:
         uintptr_t Last;
         uint32 Watch;
     };
+    /// The same of a watched array of references: the elements' bits last reported (none before the
+    /// first report).
+    struct FWatchedArray
+    {
+        /// Whether the array differs from the one last reported (or none was); keeps it as reported.
+        bool TakeChange();
+
+        const void* Current;
+        const FProperty* Property;
+        /// Where the array's elements were when last compared: a hint for reading ahead, as an array
+        /// keeps its storage while it holds as many or fewer.
+        const void* Elements = nullptr;
+        std::vector<uintptr_t> Last;
+        uint32 Watch;
+        bool bReported = false;
+    };
     struct FStateWatch
     {
         AActor* Principal;
+        /// The state the principal was in when last compared (nullptr: none), and its name.
+        const void* Current;
         const char* State;
         std::string Name;
     };
@@ -162,10 +180,11 @@ private:
 
     /// Every watch, in the order their events are written.
     std::vector<FWatch> Watches;
-    /// The flags and references among them, compared by their bytes, and the rest, compared by their
-    /// property (by their index in Watches, in order).
+    /// The flags, references and arrays of references among them, compared by their bytes, and the
+    /// rest, compared by their property (by their index in Watches, in order).
     std::vector<FWatchedFlag> WatchedFlags;
     std::vector<FWatchedReference> WatchedReferences;
+    std::vector<FWatchedArray> WatchedArrays;
     std::vector<uint32> StoredWatches;
     /// The watches changed this frame, by index (scratch room kept from frame to frame).
     std::vector<uint32> ChangedWatches;

@@ -115,4 +115,60 @@ TEST_F(PlayScript, TheBombLeavesTheHandOnReleaseNotOnPress)
     }
     EXPECT_EQ(BombFrames, std::vector<long>{196});
 }
+/// A watched array of references is reported at begin-play and whenever an element or the count
+/// changed, and not when the same elements are set again: here the links of a waypoint, which only the
+/// script changes.
+TEST(PlayScriptArrays, AWatchedArrayOfReferencesIsReportedWhenItsElementsChangeAndOnlyThen)
+{
+    const char* const Level = R"({
+  "name": "links", "seconds": 3,
+  "actors": [
+    {"name": "W1", "class": "PathWaypoint", "location": [0, 0, 0], "properties": {"NearbyNodes": ["W2"]}},
+    {"name": "W2", "class": "PathWaypoint", "location": [500, 0, 0], "properties": {"NearbyNodes": ["W1"]}},
+    {"name": "W3", "class": "PathWaypoint", "location": [0, 500, 0]}
+  ],
+  "script": [
+    {"at": 0.5, "actor": "W1", "set": "NearbyNodes", "value": ["W2", "W3"]},
+    {"at": 1.0, "actor": "W1", "set": "NearbyNodes", "value": ["W3", "W2"]},
+    {"at": 1.5, "actor": "W1", "set": "NearbyNodes", "value": ["W3", "W1"]},
+    {"at": 2.0, "actor": "W1", "set": "NearbyNodes", "value": []},
+    {"at": 2.25, "actor": "W1", "set": "NearbyNodes", "value": []},
+    {"at": 2.5, "actor": "W1", "set": "NearbyNodes", "value": ["W2", "W3", "W1"]},
+    {"at": 2.75, "actor": "W1", "set": "NearbyNodes", "value": ["W2", "W3", "W1"]},
+    {"at": 2.75, "actor": "W2", "set": "NearbyNodes", "value": ["W1"]}
+  ]
+})";
+    FTempDir Dir;
+    WriteText(Dir.File("links.json"), Level);
+    const FSkarnetRun Run = RunSkarnet({"play", Dir.File("links.json"), "--trace", Dir.File("t.jsonl"),
+                                        "--watch", "PathWaypoint.NearbyNodes", "--quiet"});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+    const FTrace Trace = ParseTrace(ReadText(Dir.File("t.jsonl")));
+    struct FReport
+    {
+        const char* Actor;
+        long Frame;
+        nlohmann::json Value;
+    };
+    // Swapped, one element changed, emptied, set empty again, grown, set alike again.
+    const FReport Expected[] = {
+        {"W1", 0, nlohmann::json::array({"W2"})},
+        {"W2", 0, nlohmann::json::array({"W1"})},
+        {"W3", 0, nlohmann::json::array()},
+        {"W1", 31, nlohmann::json::array({"W2", "W3"})},
+        {"W1", 61, nlohmann::json::array({"W3", "W2"})},
+        {"W1", 91, nlohmann::json::array({"W3", "W1"})},
+        {"W1", 121, nlohmann::json::array()},
+        {"W1", 151, nlohmann::json::array({"W2", "W3", "W1"})},
+    };
+    const auto Reports = Trace.Select("property", "", "NearbyNodes");
+    ASSERT_EQ(Reports.size(), std::size(Expected));
+    for (size_t Index = 0; Index < Reports.size(); ++Index)
+    {
+        const nlohmann::json& Report = *Reports[Index];
+        EXPECT_EQ(Report["actor"], Expected[Index].Actor) << "report " << Index;
+        EXPECT_EQ(FrameOf(&Report), Expected[Index].Frame) << "report " << Index;
+        EXPECT_EQ(Report["value"], Expected[Index].Value) << "report " << Index;
+    }
+}
 } // namespace
