@@ -44,6 +44,8 @@ public:
         return Found != INDEX_NONE ? Found : Add(Item);
     }
     void Push(const T& Item) { Data.push_back(Item); }
+    /// Appends Count elements from Ptr.
+    void Append(const T* Ptr, int32 Count) { Data.insert(Data.end(), Ptr, Ptr + Count); }
 
     /// Removes and returns the last element; keeps the storage unless bAllowShrinking.
     T Pop(bool bAllowShrinking = true)

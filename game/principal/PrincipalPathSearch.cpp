@@ -154,6 +154,7 @@ int32 FPathSearchGraph::AddReachable(APathWaypoint* Root)
     if (Found.size() < Nodes.size())
     {
         Found.resize(Nodes.size());
+        FoundWaypoints.resize(Nodes.size());
     }
     return RootIndex;
 }
@@ -175,7 +176,10 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
     const FPlace* const PlaceData = Places.data();
     const int32* const LinkData = LinkTargets.data();
     FFound* const FoundData = Found.data();
-    const bool bReadAhead = Nodes.size() >= ReadAheadFrom;
+    APathWaypoint** const Discoveries = FoundWaypoints.data();
+    const size_t NodeCount = Nodes.size();
+    const size_t LinkTotal = LinkTargets.size();
+    const bool bReadAhead = NodeCount >= ReadAheadFrom;
     NodeData[EmptyLink].Stamp = Stamp;
 
     // Start is discovered first, along no link: its results are a cost of 0 and no predecessor, which
@@ -186,7 +190,8 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
         return EPasses::Changed;
     }
     Start->DistFromSource = 0.0f;
-    FoundData[0] = {Start, nullptr, StartIndex, 0.0f};
+    Discoveries[0] = Start;
+    FoundData[0] = {nullptr, StartIndex, 0.0f};
     size_t Discovered = 1;
     size_t Published = 1;
     // The one waypoint a later look can find at the goal (see the top of this file). When Start lies
@@ -198,15 +203,16 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
 
     // Checks the place of the first discovery not yet written and writes its results; false, writing
     // nothing, on a mismatch.
-    const auto PublishNext = [this, FoundData, &Published]
+    const auto PublishNext = [this, FoundData, Discoveries, &Published]
     {
         const FFound& Next = FoundData[Published];
-        if (!PlaceHolds(Next.Waypoint, Next.Index))
+        APathWaypoint* const Waypoint = Discoveries[Published];
+        if (!PlaceHolds(Waypoint, Next.Index))
         {
             return false;
         }
-        Next.Waypoint->DistFromSource = Next.Dist;
-        Next.Waypoint->PathPredecessor = Next.Predecessor;
+        Waypoint->DistFromSource = Next.Dist;
+        Waypoint->PathPredecessor = Next.Predecessor;
         ++Published;
         return true;
     };
@@ -239,11 +245,13 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
                     return EPasses::Changed;
                 }
             }
-            APathWaypoint* const From = FoundData[I].Waypoint;
+            APathWaypoint* const From = Discoveries[I];
             const auto FromIndex = static_cast<size_t>(FoundData[I].Index);
             const auto LinkBegin = static_cast<size_t>(NodeData[FromIndex].LinkBegin);
             const int32* const Links = LinkData + LinkBegin;
-            const size_t LinkCount = LinkEnd(FromIndex) - LinkBegin;
+            const size_t LinkCount =
+                (FromIndex + 1 < NodeCount ? static_cast<size_t>(NodeData[FromIndex + 1].LinkBegin) : LinkTotal) -
+                LinkBegin;
             const TArray<APathWaypoint*>& Held = From->NearbyNodes;
             if (static_cast<size_t>(Held.Num()) != LinkCount)
             {
@@ -282,7 +290,8 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
                 }
                 const float Distance = FVector::Dist(GoalLocation, Place.Location);
                 Next.Stamp = Stamp;
-                FoundData[Discovered++] = {Next.Waypoint, From, To, Distance + Base};
+                Discoveries[Discovered] = Next.Waypoint;
+                FoundData[Discovered++] = {From, To, Distance + Base};
                 // The goal is known by its place alone.
                 if (Distance == 0.0f)
                 {
@@ -303,12 +312,7 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
             return EPasses::Changed;
         }
     }
-    OutChecked.SetNum(static_cast<int32>(Discovered));
-    APathWaypoint** const Checked = OutChecked.GetData();
-    for (size_t I = 0; I < Discovered; ++I)
-    {
-        Checked[I] = FoundData[I].Waypoint;
-    }
+    OutChecked.Append(Discoveries, static_cast<int32>(Discovered));
     return bReached ? EPasses::ReachedGoal : EPasses::NotReached;
 }
 

@@ -55,15 +55,13 @@ private:
         APathWaypoint* Waypoint = nullptr;
         /// The search that discovered the waypoint last (SearchStamp).
         uint32 Stamp = 0;
-        /// Its links are LinkTargets[LinkBegin] up to the next entry's LinkBegin (the copy reads the
-        /// links in entry order).
+        /// Its links are LinkTargets[LinkBegin] up to the next entry's LinkBegin, or to the end for the
+        /// last entry (the copy reads the links in entry order).
         int32 LinkBegin = 0;
     };
-    /// A waypoint the current search discovered, with the results the search writes into it. The
-    /// search's list, in the order of discovery.
+    /// What the search writes into a waypoint it discovered, and where the waypoint is in the copy.
     struct FFound
     {
-        APathWaypoint* Waypoint;
         /// Its PathPredecessor: the waypoint expanded when it was discovered.
         APathWaypoint* Predecessor;
         int32 Index;
@@ -76,11 +74,6 @@ private:
     /// Reads Root and every waypoint its links reach that the copy lacks; returns Root's index.
     int32 AddReachable(APathWaypoint* Root);
     int32 AddNode(APathWaypoint* Waypoint);
-    /// Where entry Index's links end in LinkTargets.
-    size_t LinkEnd(size_t Index) const
-    {
-        return Index + 1 < Nodes.size() ? static_cast<size_t>(Nodes[Index + 1].LinkBegin) : LinkTargets.size();
-    }
     enum class EPasses
     {
         ReachedGoal,
@@ -112,7 +105,9 @@ private:
     /// read, so the checks compare against that.
     std::vector<int32> LinkTargets;
 
-    /// The current search's discoveries, in order, with room for every entry.
+    /// The current search's discoveries, in order, with room for every entry: the waypoints (what
+    /// the search hands back), and beside them their results.
+    std::vector<APathWaypoint*> FoundWaypoints;
     std::vector<FFound> Found;
     uint32 SearchStamp = 0;
 
