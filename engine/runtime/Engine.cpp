@@ -8,20 +8,11 @@ UEngine* GEngine = nullptr;
 IMPLEMENT_CLASS(UEngine, "/Script/Engine", "Engine", nullptr, CLASS_Transient)
 void UEngine::StaticBindReflection(TClassBinder<ThisClass>&) {}
 
-void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
-                                      const FString& DebugMessage)
+void UEngine::KeepOrHand(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage)
 {
-    if (TimeToDisplay == 0.0f)
+    if (TimeToDisplay == 0.0f && !bFrameMessagesWanted)
     {
-        if (FrameRecorder)
-        {
-            FrameRecorder->RecordFrameMessage(Key, DisplayColor, DebugMessage);
-            return;
-        }
-        if (!bFrameMessagesWanted)
-        {
-            return;
-        }
+        return;
     }
     if (MessageSink && !bInSink)
     {
@@ -48,22 +39,13 @@ void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Dis
     Messages.push_back(Message);
 }
 
-void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
-                                      const FFixedFormat& Text)
+void UEngine::KeepOrHand(int32 Key, float TimeToDisplay, FColor DisplayColor, const FFixedFormat& Text)
 {
-    if (TimeToDisplay == 0.0f)
+    if (TimeToDisplay == 0.0f && !bFrameMessagesWanted)
     {
-        if (FrameRecorder)
-        {
-            FrameRecorder->RecordFrameMessage(Key, DisplayColor, Text);
-            return;
-        }
-        if (!bFrameMessagesWanted)
-        {
-            return;
-        }
+        return;
     }
-    AddOnScreenDebugMessage(Key, TimeToDisplay, DisplayColor, Text.ToString());
+    KeepOrHand(Key, TimeToDisplay, DisplayColor, Text.ToString());
 }
 
 void UEngine::HandToSink(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& Text)

@@ -44,12 +44,30 @@ class UEngine : public UObject
     DECLARE_CLASS(UEngine, UObject)
     explicit UEngine(const FObjectInitializer& ObjectInitializer) : UObject(ObjectInitializer) {}
 
+    /// A frame message goes to the frame recorder in place: a play's trace takes a few every frame for
+    /// every principal, and the rest of the way is not for them.
     void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
-                                 const FString& DebugMessage);
+                                 const FString& DebugMessage)
+    {
+        if (TimeToDisplay == 0.0f && FrameRecorder)
+        {
+            FrameRecorder->RecordFrameMessage(Key, DisplayColor, DebugMessage);
+            return;
+        }
+        KeepOrHand(Key, TimeToDisplay, DisplayColor, DebugMessage);
+    }
     /// The message whose text Text makes: a frame recorder gets a frame message's format and numbers
     /// as they are, everyone else the text.
     void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
-                                 const FFixedFormat& Text);
+                                 const FFixedFormat& Text)
+    {
+        if (TimeToDisplay == 0.0f && FrameRecorder)
+        {
+            FrameRecorder->RecordFrameMessage(Key, DisplayColor, Text);
+            return;
+        }
+        KeepOrHand(Key, TimeToDisplay, DisplayColor, Text);
+    }
 
     /// The messages kept so far, in order (one per key other than -1). None are kept while a sink takes
     /// them, so that a long play does not hold every message it ever showed.
@@ -78,6 +96,9 @@ class UEngine : public UObject
     float GetGameTime() const;
 
 private:
+    /// Every message but a frame message with a frame recorder: to the sink, or kept.
+    void KeepOrHand(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& Text);
+    void KeepOrHand(int32 Key, float TimeToDisplay, FColor DisplayColor, const FFixedFormat& Text);
     /// Hands the message to the sink in the storage kept for it.
     void HandToSink(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& Text);
 

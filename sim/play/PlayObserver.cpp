@@ -278,7 +278,7 @@ void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FSt
         OnMessage({Key, 0.0f, DisplayColor, Text, World ? World->GetTimeSeconds() : 0.0f}, Poster);
         return;
     }
-    Trace->FrameMessage(PosterName(Poster), Key, DisplayColor, Text);
+    Trace->FrameMessage(PosterOf(Poster), Key, DisplayColor, Text);
 }
 
 void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FFixedFormat& Text)
@@ -289,7 +289,7 @@ void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FFi
         OnMessage({Key, 0.0f, DisplayColor, Text.ToString(), World ? World->GetTimeSeconds() : 0.0f}, Poster);
         return;
     }
-    Trace->FrameMessage(PosterName(Poster), Key, DisplayColor, Text);
+    Trace->FrameMessage(PosterOf(Poster), Key, DisplayColor, Text);
 }
 
 bool FPlayObserver::IsNewText(const AActor* Poster, const FString& Text)
@@ -320,51 +320,51 @@ void FPlayObserver::WriteMessage(const AActor* Poster, const FOnScreenMessage& M
         return;
     }
     const bool bSlots = Messages == EMessageFilter::Alike;
-    Trace->Message(PosterName(Poster), Message, bSlots ? static_cast<int64>(Posted[Poster].LastSlot) : -1);
+    Trace->Message(PosterOf(Poster).Name, Message, bSlots ? static_cast<int64>(Posted[Poster].LastSlot) : -1);
 }
 
-std::string_view FPlayObserver::PosterName(const AActor* Poster)
+const FTracePoster& FPlayObserver::PosterOf(const AActor* Poster)
 {
     if (bLastPosterKnown && Poster == LastPoster)
     {
-        return LastPosterName;
+        return LastPosterTrace;
     }
     // The one expected next: the actors post in the order they tick.
     if (PosterCursor < PosterOrder.size() && PosterOrder[PosterCursor].Poster == Poster)
     {
         LastPoster = Poster;
-        LastPosterName = PosterOrder[PosterCursor++].Name;
+        LastPosterTrace = PosterOrder[PosterCursor++].Trace;
         bLastPosterKnown = true;
-        return LastPosterName;
+        return LastPosterTrace;
     }
-    return FindPosterName(Poster);
+    return FindPoster(Poster);
 }
 
-std::string_view FPlayObserver::FindPosterName(const AActor* Poster)
+const FTracePoster& FPlayObserver::FindPoster(const AActor* Poster)
 {
     // The one after the one expected, when an actor posted nothing this frame.
     if (PosterCursor + 1 < PosterOrder.size() && PosterOrder[PosterCursor + 1].Poster == Poster)
     {
         PosterCursor += 2;
         LastPoster = Poster;
-        LastPosterName = PosterOrder[PosterCursor - 1].Name;
+        LastPosterTrace = PosterOrder[PosterCursor - 1].Trace;
         bLastPosterKnown = true;
-        return LastPosterName;
+        return LastPosterTrace;
     }
     const auto It = Names.find(Poster);
     LastPoster = Poster;
-    LastPosterName = It != Names.end() ? std::string_view(It->second) : std::string_view();
+    LastPosterTrace = It != Names.end() ? FTracePoster{PosterNumbers.at(Poster), It->second} : FTracePoster{};
     bLastPosterKnown = true;
     if (PosterCursor < PosterOrder.size())
     {
-        PosterOrder[PosterCursor] = {Poster, LastPosterName};
+        PosterOrder[PosterCursor] = {Poster, LastPosterTrace};
     }
     else
     {
-        PosterOrder.push_back({Poster, LastPosterName});
+        PosterOrder.push_back({Poster, LastPosterTrace});
     }
     ++PosterCursor;
-    return LastPosterName;
+    return LastPosterTrace;
 }
 
 void FPlayObserver::WritePostedCounts(int64 Frame)
@@ -379,7 +379,7 @@ void FPlayObserver::WritePostedCounts(int64 Frame)
         const size_t Count = Mine.Frame == Frame ? Mine.NowCount : 0;
         if (Count != Mine.WrittenCount)
         {
-            Trace->Posted(PosterName(Poster), static_cast<int64>(Count));
+            Trace->Posted(PosterOf(Poster).Name, static_cast<int64>(Count));
             Mine.WrittenCount = Count;
         }
     }
@@ -398,6 +398,7 @@ void FPlayObserver::OnActorSpawned(AActor& Actor)
 void FPlayObserver::Register(AActor& Actor, const std::string& Name)
 {
     Names[&Actor] = Name;
+    PosterNumbers[&Actor] = ++PostersNumbered;
     bLastPosterKnown = false;
     PosterOrder.clear();
     PosterCursor = 0;

@@ -6,6 +6,7 @@
 
 #include "sim/play/PlayOptions.h"
 #include "sim/play/PlayRecord.h"
+#include "sim/play/TraceRecords.h"
 #include "sim/play/Watches.h"
 
 #include "engine/runtime/Engine.h"
@@ -131,10 +132,10 @@ private:
     void Register(AActor& Actor, const std::string& Name);
     bool IsNewText(const AActor* Poster, const FString& Text);
     void WriteMessage(const AActor* Poster, const FOnScreenMessage& Message);
-    /// The name Poster's messages go under; "" when it has none.
-    std::string_view PosterName(const AActor* Poster);
-    /// PosterName's own search, past the poster expected next.
-    std::string_view FindPosterName(const AActor* Poster);
+    /// The number and name Poster's messages go under; number 0 and "" when it has none.
+    const FTracePoster& PosterOf(const AActor* Poster);
+    /// PosterOf's own search, past the poster expected next.
+    const FTracePoster& FindPoster(const AActor* Poster);
     std::string MakeName(const AActor& Actor);
     void CompareWatches();
     /// Drops the watches of Actor, keeping the others' order and last values.
@@ -161,17 +162,21 @@ private:
 
     /// The names the run gives actors, looked up by any object a watched reference may point at.
     std::unordered_map<const UObject*, std::string> Names;
-    /// The poster of the last message and its name (an actor posts a few messages in a row).
+    /// Each named actor's number in the trace, given with its name (0 stands for no name): an actor
+    /// that comes to live where another lived takes a number of its own.
+    std::unordered_map<const AActor*, uint32> PosterNumbers;
+    uint32 PostersNumbered = 0;
+    /// The poster of the last message and its number and name (an actor posts a few messages in a row).
     const AActor* LastPoster = nullptr;
-    std::string_view LastPosterName;
+    FTracePoster LastPosterTrace;
     bool bLastPosterKnown = false;
-    /// The posters of a frame in the order they posted, with their names: the actors tick in the same
-    /// order frame after frame, so the next poster is most often the one after the cursor. Cleared
-    /// whenever a name is given.
+    /// The posters of a frame in the order they posted, with their numbers and names: the actors tick
+    /// in the same order frame after frame, so the next poster is most often the one after the cursor.
+    /// Cleared whenever a name is given.
     struct FPoster
     {
         const AActor* Poster;
-        std::string_view Name;
+        FTracePoster Trace;
     };
     std::vector<FPoster> PosterOrder;
     size_t PosterCursor = 0;

@@ -3,7 +3,6 @@
 #include "sim/play/JsonLine.h"
 
 #include "engine/core/BitCast.h"
-#include "engine/core/PlatformMisc.h"
 #include "engine/runtime/Engine.h"
 
 #include <algorithm>
@@ -31,6 +30,13 @@ enum class ERecord : char
     Text = 'X',
     /// A message in a numbered style, without a slot, its actor short and its text a numbered text.
     NumberedMessage = 'T',
+    /// A poster's number given its name.
+    Poster = 'A',
+    /// A message in a numbered style, without a slot, its poster by number and its text a numbered text.
+    PostedText = 'U',
+    /// A message in a numbered style, without a slot, its poster by number and its text a format and
+    /// numbers.
+    PostedFixed = 'V',
 };
 
 struct FFrameRecord
@@ -94,6 +100,30 @@ struct FNumberedMessageRecord
     uint8 ActorSize;
 };
 
+/// Followed by the name.
+struct FPosterRecord
+{
+    uint32 Number;
+    uint32 Size;
+};
+
+struct FPostedTextRecord
+{
+    uint32 Poster;
+    uint8 Style;
+    uint8 Text;
+};
+
+/// The format is the game's own, alive for the whole run.
+struct FPostedFixedRecord
+{
+    const char* Format;
+    float Numbers[FFixedFormat::MaxNumbers];
+    uint32 Poster;
+    uint8 Count;
+    uint8 Style;
+};
+
 /// Followed by the actor's name.
 struct FSampleRecord
 {
@@ -132,6 +162,26 @@ T ReadHeader(const char*& Cursor)
     return Header;
 }
 
+/// Whether a text has as many characters as two words hold at most and one at least.
+bool IsOfTwoWords(size_t Size)
+{
+    return Size - 8 <= 8;
+}
+
+uint64 HeadWord(std::string_view Text)
+{
+    uint64 Word;
+    std::memcpy(&Word, Text.data(), sizeof(Word));
+    return Word;
+}
+
+uint64 TailWord(std::string_view Text)
+{
+    uint64 Word;
+    std::memcpy(&Word, Text.data() + Text.size() - sizeof(Word), sizeof(Word));
+    return Word;
+}
+
 /// Whether two texts are the same: those of 8 to 16 characters (most frame messages) as two words each,
 /// without a call.
 bool SameText(std::string_view A, std::string_view B)
@@ -141,16 +191,11 @@ bool SameText(std::string_view A, std::string_view B)
     {
         return false;
     }
-    if (Size < 8 || Size > 16)
+    if (!IsOfTwoWords(Size))
     {
         return std::memcmp(A.data(), B.data(), Size) == 0;
     }
-    uint64 AHead, BHead, ATail, BTail;
-    std::memcpy(&AHead, A.data(), sizeof(AHead));
-    std::memcpy(&BHead, B.data(), sizeof(BHead));
-    std::memcpy(&ATail, A.data() + Size - sizeof(ATail), sizeof(ATail));
-    std::memcpy(&BTail, B.data() + Size - sizeof(BTail), sizeof(BTail));
-    return ((AHead ^ BHead) | (ATail ^ BTail)) == 0;
+    return ((HeadWord(A) ^ HeadWord(B)) | (TailWord(A) ^ TailWord(B))) == 0;
 }
 
 uint32 PackColor(const FColor& C)
@@ -164,19 +209,15 @@ void FTraceRecords::MakeRoom(size_t Size)
     Data.resize(std::max(Filled + Size, Data.size() + RecordsRoomStep));
 }
 
-void FTraceRecords::PrefetchAhead(size_t Ahead)
-{
-    if (Filled + Ahead < Data.capacity())
-    {
-        FPlatformMisc::PrefetchForWrite(Data.data() + Filled + Ahead);
-    }
-}
-
 void FTraceRecorder::Reset()
 {
     Styles.clear();
+    LastFrameTextStyle = {};
+    LastFixedStyle = {};
     Texts.clear();
     TextNumbers.clear();
+    LastTextWords = {};
+    GivenPosters.clear();
 }
 
 void FTraceRecorder::Frame(FTraceRecords& Records, int64 Frame, float FrameStartSeconds)
@@ -215,6 +256,37 @@ size_t FTraceRecorder::FindStyle(FTraceRecords& Records, int32 Key, float Second
     return Found;
 }
 
+size_t FTraceRecorder::FindFrameStyle(FTraceRecords& Records, int32 Key, FColor Color, FFrameStyle& Last)
+{
+    const uint64 KeyAndColor = uint64(uint32(Key)) | uint64(BitCast<uint32>(Color)) << 32;
+    if (KeyAndColor == Last.KeyAndColor && Last.Number != NoStyle)
+    {
+        return Last.Number;
+    }
+    const size_t Found = FindStyle(Records, Key, 0.0f, Color, Last.Last);
+    if (Found == Styles.size())
+    {
+        return NoStyle;
+    }
+    Last.KeyAndColor = KeyAndColor;
+    Last.Number = Found;
+    return Found;
+}
+
+void FTraceRecorder::GiveName(FTraceRecords& Records, const FTracePoster& Poster)
+{
+    char* const Record = Records.Append(1 + sizeof(FPosterRecord) + Poster.Name.size());
+    Record[0] = static_cast<char>(ERecord::Poster);
+    PutField(Record + 1, offsetof(FPosterRecord, Number), Poster.Number);
+    PutField(Record + 1, offsetof(FPosterRecord, Size), static_cast<uint32>(Poster.Name.size()));
+    std::memcpy(Record + 1 + sizeof(FPosterRecord), Poster.Name.data(), Poster.Name.size());
+    if (Poster.Number >= GivenPosters.size())
+    {
+        GivenPosters.resize(Poster.Number + size_t{1});
+    }
+    GivenPosters[Poster.Number] = 1;
+}
+
 void FTraceRecorder::Message(FTraceRecords& Records, std::string_view Actor, const FOnScreenMessage& Message,
                              int64 Slot)
 {
@@ -222,32 +294,44 @@ void FTraceRecorder::Message(FTraceRecords& Records, std::string_view Actor, con
                 Slot);
 }
 
+void FTraceRecorder::TakeAsLastText(size_t Number, std::string_view Text)
+{
+    LastText = Number;
+    LastTextWords = IsOfTwoWords(Text.size()) ? FLastTextWords{HeadWord(Text), TailWord(Text), Text.size()}
+                                              : FLastTextWords{};
+}
+
 size_t FTraceRecorder::FindText(FTraceRecords& Records, std::string_view Text)
 {
     constexpr size_t MaxTexts = 256;
+    if (Text.size() == LastTextWords.Size &&
+        ((HeadWord(Text) ^ LastTextWords.Head) | (TailWord(Text) ^ LastTextWords.Tail)) == 0)
+    {
+        return LastText;
+    }
     if (LastText < Texts.size() && SameText(Texts[LastText], Text))
     {
         return LastText;
     }
     if (Text.size() > UINT8_MAX)
     {
-        return Texts.size();
+        return NoText;
     }
     TextKey.assign(Text);
     if (const auto It = TextNumbers.find(TextKey); It != TextNumbers.end())
     {
-        LastText = It->second;
+        TakeAsLastText(It->second, Text);
         return LastText;
     }
     if (Texts.size() == MaxTexts)
     {
-        return Texts.size();
+        return NoText;
     }
     char* const Record = Records.Append(1 + sizeof(FTextRecord) + Text.size());
     Record[0] = static_cast<char>(ERecord::Text);
     PutField(Record + 1, offsetof(FTextRecord, Size), static_cast<uint8>(Text.size()));
     std::memcpy(Record + 1 + sizeof(FTextRecord), Text.data(), Text.size());
-    LastText = Texts.size();
+    TakeAsLastText(Texts.size(), Text);
     TextNumbers.emplace(TextKey, static_cast<uint8>(LastText));
     Texts.push_back(TextKey);
     return LastText;
@@ -258,9 +342,9 @@ void FTraceRecorder::FrameMessage(FTraceRecords& Records, std::string_view Actor
 {
     if (Actor.size() <= UINT8_MAX)
     {
-        const size_t Style = FindStyle(Records, Key, 0.0f, Color, LastTextStyle);
-        const size_t Number = Style < Styles.size() ? FindText(Records, Text) : Texts.size();
-        if (Number < Texts.size())
+        const size_t Style = FindFrameStyle(Records, Key, Color, LastFrameTextStyle);
+        const size_t Number = Style != NoStyle ? FindText(Records, Text) : NoText;
+        if (Number != NoText)
         {
             char* const Header = Records.Append(1 + sizeof(FNumberedMessageRecord) + Actor.size()) + 1;
             Header[-1] = static_cast<char>(ERecord::NumberedMessage);
@@ -278,8 +362,8 @@ void FTraceRecorder::FrameMessage(FTraceRecords& Records, std::string_view Actor
                                   const FFixedFormat& Text)
 {
     if (const size_t Style =
-            Actor.size() <= UINT8_MAX ? FindStyle(Records, Key, 0.0f, Color, LastFixedStyle) : Styles.size();
-        Style < Styles.size())
+            Actor.size() <= UINT8_MAX ? FindFrameStyle(Records, Key, Color, LastFixedStyle) : NoStyle;
+        Style != NoStyle)
     {
         // The text is made where the line is.
         char* const Header = Records.Append(1 + sizeof(FFixedMessageRecord) + Actor.size()) + 1;
@@ -295,6 +379,46 @@ void FTraceRecorder::FrameMessage(FTraceRecords& Records, std::string_view Actor
     Formatted.clear();
     Text.AppendTo(Formatted);
     TextMessage(Records, Actor, Key, 0.0f, Color, Formatted, -1);
+}
+
+void FTraceRecorder::FrameMessage(FTraceRecords& Records, const FTracePoster& Poster, int32 Key, FColor Color,
+                                  std::string_view Text)
+{
+    const size_t Style = FindFrameStyle(Records, Key, Color, LastFrameTextStyle);
+    const size_t Number = Style != NoStyle ? FindText(Records, Text) : NoText;
+    if (Number == NoText)
+    {
+        TextMessage(Records, Poster.Name, Key, 0.0f, Color, Text, -1);
+        return;
+    }
+    GivePoster(Records, Poster);
+    char* const Header = Records.Append(1 + sizeof(FPostedTextRecord)) + 1;
+    Header[-1] = static_cast<char>(ERecord::PostedText);
+    PutField(Header, offsetof(FPostedTextRecord, Poster), Poster.Number);
+    PutField(Header, offsetof(FPostedTextRecord, Style), static_cast<uint8>(Style));
+    PutField(Header, offsetof(FPostedTextRecord, Text), static_cast<uint8>(Number));
+}
+
+void FTraceRecorder::FrameMessage(FTraceRecords& Records, const FTracePoster& Poster, int32 Key, FColor Color,
+                                  const FFixedFormat& Text)
+{
+    const size_t Style = FindFrameStyle(Records, Key, Color, LastFixedStyle);
+    if (Style == NoStyle)
+    {
+        Formatted.clear();
+        Text.AppendTo(Formatted);
+        TextMessage(Records, Poster.Name, Key, 0.0f, Color, Formatted, -1);
+        return;
+    }
+    GivePoster(Records, Poster);
+    // The text is made where the line is.
+    char* const Header = Records.Append(1 + sizeof(FPostedFixedRecord)) + 1;
+    Header[-1] = static_cast<char>(ERecord::PostedFixed);
+    PutField(Header, offsetof(FPostedFixedRecord, Format), Text.Format);
+    PutField(Header, offsetof(FPostedFixedRecord, Numbers), Text.Numbers);
+    PutField(Header, offsetof(FPostedFixedRecord, Poster), Poster.Number);
+    PutField(Header, offsetof(FPostedFixedRecord, Count), static_cast<uint8>(Text.Count));
+    PutField(Header, offsetof(FPostedFixedRecord, Style), static_cast<uint8>(Style));
 }
 
 void FTraceRecorder::TextMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, float Seconds,
@@ -385,6 +509,32 @@ void FTraceLineMaker::MakeLines(std::string_view Records, std::string& OutLines)
         case ERecord::NumberedMessage:
             Cursor = MakeNumberedMessage(Cursor, OutLines);
             break;
+        case ERecord::Poster:
+        {
+            const FPosterRecord Poster = ReadHeader<FPosterRecord>(Cursor);
+            if (Poster.Number >= PosterNames.size())
+            {
+                PosterNames.resize(Poster.Number + size_t{1});
+            }
+            PosterNames[Poster.Number].assign(Cursor, Poster.Size);
+            Cursor += Poster.Size;
+            break;
+        }
+        case ERecord::PostedText:
+        {
+            const FPostedTextRecord Message = ReadHeader<FPostedTextRecord>(Cursor);
+            AppendTextLine(PosterNames[Message.Poster], NumberedTexts[Message.Text].Pieces[0],
+                           StyleTails[Message.Style], OutLines);
+            break;
+        }
+        case ERecord::PostedFixed:
+        {
+            const FPostedFixedRecord Message = ReadHeader<FPostedFixedRecord>(Cursor);
+            AppendTextLine(PosterNames[Message.Poster],
+                           TextOfNumbers(FixedTextOf(Message.Format), Message.Numbers, Message.Count),
+                           StyleTails[Message.Style], OutLines);
+            break;
+        }
         }
     }
 }
@@ -394,6 +544,7 @@ void FTraceLineMaker::Reset()
     FramePrefix = "{\"frame\":0,\"t\":0,\"type\":\"";
     StyleTails.clear();
     NumberedTexts.clear();
+    PosterNames.clear();
 }
 
 const char* FTraceLineMaker::MakeMessage(const char* Record, std::string& OutLines)

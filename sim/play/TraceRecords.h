@@ -6,6 +6,7 @@
 // parts; every other event as its finished line.
 
 #include "engine/core/CoreMinimal.h"
+#include "engine/core/PlatformMisc.h"
 
 #include <cstring>
 #include <string>
@@ -14,6 +15,15 @@
 #include <vector>
 
 struct FOnScreenMessage;
+
+/// The poster of a frame message as the trace knows it: a number the play gives the actor, standing for
+/// its name for the whole trace (0 for none), and the name, given the line maker with the number's first
+/// message.
+struct FTracePoster
+{
+    uint32 Number = 0;
+    std::string_view Name;
+};
 
 /// The records made so far, in room zeroed a few kilobytes ahead: making room for a record is a
 /// comparison and an addition (a string's append of each record was a third of recording a message).
@@ -48,8 +58,13 @@ public:
         Filled = 0;
         return Data;
     }
-    /// Asks the caches for the memory Ahead bytes past the records, to be written (only a hint).
-    void PrefetchAhead(size_t Ahead);
+    /// Asks the caches for the memory Ahead bytes past the records, to be written: only a hint, which
+    /// never faults, past the room made too.
+    void PrefetchAhead(size_t Ahead)
+    {
+        FPlatformMisc::PrefetchForWrite(
+            reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(Data.data()) + Filled + Ahead));
+    }
 
 private:
     void MakeRoom(size_t Size);
@@ -77,6 +92,11 @@ public:
     /// A frame message of a format and numbers: its text is made where its line is.
     void FrameMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, FColor Color,
                       const FFixedFormat& Text);
+    /// The same two of a poster by number: its name goes once into the records.
+    void FrameMessage(FTraceRecords& Records, const FTracePoster& Poster, int32 Key, FColor Color,
+                      std::string_view Text);
+    void FrameMessage(FTraceRecords& Records, const FTracePoster& Poster, int32 Key, FColor Color,
+                      const FFixedFormat& Text);
     /// A sample event (see FTraceWriter::Sample) whose numbers are all finite.
     void Sample(FTraceRecords& Records, std::string_view Actor, const FVector& Location,
                 const FVector& Velocity, float Yaw);
@@ -95,21 +115,59 @@ private:
     /// Last: the style the same kind of message found last, tried first (the crowd's principals post
     /// texts in one style and numbers in another, turn by turn).
     size_t FindStyle(FTraceRecords& Records, int32 Key, float Seconds, FColor Color, size_t& Last);
+    /// The style a frame message of one kind found last, by its key and colour's bits (its seconds are 0).
+    struct FFrameStyle
+    {
+        uint64 KeyAndColor = 0;
+        /// The style's number; NoStyle before the first.
+        size_t Number = NoStyle;
+        /// FindStyle's own.
+        size_t Last = 0;
+    };
+    static constexpr size_t NoStyle = SIZE_MAX;
+    /// FindStyle of a frame message, the one found last tried first in one comparison; NoStyle when
+    /// there is no room for another.
+    size_t FindFrameStyle(FTraceRecords& Records, int32 Key, FColor Color, FFrameStyle& Last);
+    /// Gives the poster's number its name with its first message.
+    void GivePoster(FTraceRecords& Records, const FTracePoster& Poster)
+    {
+        if (Poster.Number >= GivenPosters.size() || !GivenPosters[Poster.Number])
+        {
+            GiveName(Records, Poster);
+        }
+    }
+    void GiveName(FTraceRecords& Records, const FTracePoster& Poster);
     void TextMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, float Seconds, FColor Color,
                      std::string_view Text, int64 Slot);
-    /// The number of a frame message's text, given first when it is new; the number of texts when it
-    /// is too long or there is no room for another.
+    /// The number of a frame message's text, given first when it is new; NoText when it is too long or
+    /// there is no room for another.
     size_t FindText(FTraceRecords& Records, std::string_view Text);
+    static constexpr size_t NoText = SIZE_MAX;
 
     /// The styles given so far, by number. [at most 256]
     std::vector<FStyle> Styles;
     size_t LastTextStyle = 0;
-    size_t LastFixedStyle = 0;
+    FFrameStyle LastFrameTextStyle;
+    FFrameStyle LastFixedStyle;
+    /// Whether each poster's number was given its name, by number.
+    std::vector<uint8> GivenPosters;
     /// The frame messages' texts given so far, by number: a principal posts the same few frame after
     /// frame. [at most 256]
     std::vector<std::string> Texts;
     std::unordered_map<std::string, uint8> TextNumbers;
     size_t LastText = 0;
+    /// The last text's characters when it has 8 to 16, as two words (the first 8 and the last 8), to
+    /// compare the next in place.
+    struct FLastTextWords
+    {
+        uint64 Head = 0;
+        uint64 Tail = 0;
+        /// SIZE_MAX when the last text has fewer or more characters.
+        size_t Size = SIZE_MAX;
+    };
+    FLastTextWords LastTextWords;
+    /// Makes Number the last text found.
+    void TakeAsLastText(size_t Number, std::string_view Text);
     /// The text looked up in TextNumbers.
     std::string TextKey;
     /// The text of an unformatted message that goes as its text.
@@ -181,4 +239,6 @@ private:
     size_t LastFixedText = 0;
     /// The frame messages' texts given, by number, each as one piece.
     std::vector<FFixedText> NumberedTexts;
+    /// The posters' names given, by number.
+    std::vector<std::string> PosterNames;
 };

@@ -42,6 +42,7 @@ bool FTraceWriter::Open(const std::string& Path, std::string& OutError)
     {
         return false;
     }
+    HandOverAt = Target ? 0 : HandOverSize;
     if (!Worker)
     {
         // Two threads in a row: one makes the lines of a batch while the other writes the batch before.
@@ -110,12 +111,23 @@ void FTraceWriter::SetFrame(int64 InFrame, float InFrameStartSeconds)
 {
     Frame = InFrame;
     FrameStartSeconds = InFrameStartSeconds;
+    bFrameTimeFinite = FMath::IsFinite(FrameStartSeconds);
     StartFrameMembers();
     // A time that is not finite refuses every event of the frame: none is made from this record.
-    Recorder.Frame(Records, Frame, FMath::IsFinite(FrameStartSeconds) ? FrameStartSeconds : 0.0f);
+    Recorder.Frame(Records, Frame, bFrameTimeFinite ? FrameStartSeconds : 0.0f);
 }
 
 void FTraceWriter::Recorded()
+{
+    if (Records.Size() >= HandOverAt)
+    {
+        HandOverRecords();
+        return;
+    }
+    Records.PrefetchAhead(RecordsWriteAhead);
+}
+
+void FTraceWriter::HandOverRecords()
 {
     if (Target)
     {
@@ -125,7 +137,7 @@ void FTraceWriter::Recorded()
         Lines.clear();
         return;
     }
-    if (Records.Size() >= HandOverSize && Worker)
+    if (Worker)
     {
         Worker->HandOver(Records.TakeForHandOver());
     }
@@ -190,7 +202,7 @@ void FTraceWriter::Message(std::string_view Actor, const FOnScreenMessage& Messa
 
 void FTraceWriter::FrameMessage(std::string_view Actor, int32 Key, FColor Color, const FString& Text)
 {
-    if (!FMath::IsFinite(FrameStartSeconds))
+    if (!bFrameTimeFinite)
     {
         Message(Actor, {Key, 0.0f, Color, Text, 0.0f});
         return;
@@ -201,12 +213,34 @@ void FTraceWriter::FrameMessage(std::string_view Actor, int32 Key, FColor Color,
 
 void FTraceWriter::FrameMessage(std::string_view Actor, int32 Key, FColor Color, const FFixedFormat& Text)
 {
-    if (!FMath::IsFinite(FrameStartSeconds))
+    if (!bFrameTimeFinite)
     {
         Message(Actor, {Key, 0.0f, Color, Text.ToString(), 0.0f});
         return;
     }
     Recorder.FrameMessage(Records, Actor, Key, Color, Text);
+    Recorded();
+}
+
+void FTraceWriter::FrameMessage(const FTracePoster& Poster, int32 Key, FColor Color, const FString& Text)
+{
+    if (!bFrameTimeFinite)
+    {
+        Message(Poster.Name, {Key, 0.0f, Color, Text, 0.0f});
+        return;
+    }
+    Recorder.FrameMessage(Records, Poster, Key, Color, Text.View());
+    Recorded();
+}
+
+void FTraceWriter::FrameMessage(const FTracePoster& Poster, int32 Key, FColor Color, const FFixedFormat& Text)
+{
+    if (!bFrameTimeFinite)
+    {
+        Message(Poster.Name, {Key, 0.0f, Color, Text.ToString(), 0.0f});
+        return;
+    }
+    Recorder.FrameMessage(Records, Poster, Key, Color, Text);
     Recorded();
 }
 

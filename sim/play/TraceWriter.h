@@ -25,7 +25,11 @@ public:
     /// Starts the temporary file next to Path; false with the reason when it cannot be made.
     bool Open(const std::string& Path, std::string& OutError);
     /// Writes to Stream instead of a file; Commit then flushes it.
-    void OpenStream(std::ostream& Stream) { Target = &Stream; }
+    void OpenStream(std::ostream& Stream)
+    {
+        Target = &Stream;
+        HandOverAt = 0;
+    }
     FTraceWriter();
     ~FTraceWriter();
     bool IsOpen() const { return Target || File.IsOpen(); }
@@ -45,6 +49,9 @@ public:
     void FrameMessage(std::string_view Actor, int32 Key, FColor Color, const FString& Text);
     /// The same of a format and numbers, whose text is made beside the play.
     void FrameMessage(std::string_view Actor, int32 Key, FColor Color, const FFixedFormat& Text);
+    /// The same two of a poster by number, which must stand for the same name for the whole trace.
+    void FrameMessage(const FTracePoster& Poster, int32 Key, FColor Color, const FString& Text);
+    void FrameMessage(const FTracePoster& Poster, int32 Key, FColor Color, const FFixedFormat& Text);
     /// How many messages the actor posted this frame, when that changed (the replay page's own trace:
     /// with the slots, it tells how long each message stayed on screen).
     void Posted(std::string_view Actor, int64 Count);
@@ -87,6 +94,7 @@ private:
     void EndEvent(std::string_view Type, std::string_view Actor);
     /// After each event: a stream has its line at once, the file's worker a batch of records now and then.
     void Recorded();
+    void HandOverRecords();
     /// Every event recorded is written to the file (not yet committed); the file is the caller's again.
     void DrainToFile();
 
@@ -105,8 +113,13 @@ private:
     /// Events not yet handed over to be written.
     FTraceRecords Records;
     FTraceRecorder Recorder;
+    /// The size of the records at which Recorded hands them over: 0 on a stream (every event at once),
+    /// none before a target is open.
+    size_t HandOverAt = SIZE_MAX;
     int64 Frame = 0;
     float FrameStartSeconds = 0.0f;
+    /// Whether FrameStartSeconds is finite: an event of a frame whose time is not is refused.
+    bool bFrameTimeFinite = true;
     std::string PropertyActor;
     std::string RefusedEvent;
     /// The file the last commit replaced, for the writing thread to close (-1: none).

@@ -365,6 +365,71 @@ TEST_F(TraceToFileAndStream, WritesAFormatsNumbersThatComeBackAsTheirOwnText)
     EXPECT_EQ(ReadText(Path), Expected);
 }
 
+TEST_F(TraceToFileAndStream, WritesAPostersFrameMessagesUnderTheNameItsNumberStandsFor)
+{
+    // Posters by number, each name given once: numbers in any order and far apart, number 0 (no name:
+    // null), a name too long for a short record and one the line escapes, names that differ in their
+    // last character, a text too long for a number, and more styles than the writer numbers, after
+    // which the messages go with their texts.
+    const std::string LongName(300, 'n');
+    const std::string LongText(70000, 't');
+    struct FPostedMessage
+    {
+        FTracePoster Poster;
+        std::variant<FFixedFormat, FString> Text;
+        int32 Key;
+    };
+    std::vector<FPostedMessage> Messages = {
+        {{1, "P1"}, FString("In Wander State"), -1},
+        {{1, "P1"}, FFixedFormat("%f, %f, %f", {0.0f, 1.0f, -0.0f}), -1},
+        {{2, "P2"}, FString("In Wander State"), -1},
+        {{2, "P2"}, FFixedFormat("%f seconds left to idle", {1.5f}), -1},
+        {{100000, "far"}, FString("In Chase State"), -1},
+        {{0, ""}, FFixedFormat("%f", {2.0f}), -1},
+        {{3, std::string_view(LongName)}, FString("In Wander State"), -1},
+        {{3, std::string_view(LongName)}, FFixedFormat("%f", {-7.5f}), -1},
+        {{4, "P \"4\"\n"}, FString("In Wander State"), -1},
+        {{5, "P10"}, FString("short"), -1},
+        {{6, "P11"}, FString("short"), -1},
+        {{1, "P1"}, FString(LongText), -1},
+        {{100000, "far"}, FFixedFormat("%f, %f, %f", {0.0f, 1.0f, -0.0f}), -1},
+        {{0, ""}, FString("nobody's"), -1},
+        {{2, "P2"}, FFixedFormat("%f, %f, %f", {0.0f, 1.0f, -0.0f}), -1},
+    };
+    const std::string_view Names[] = {"P7", "P8", "P9"};
+    for (int32 Key = 0; Key < 300; ++Key)
+    {
+        const FTracePoster Poster{static_cast<uint32>(7 + Key % 3), Names[Key % 3]};
+        if (Key % 2 == 0)
+        {
+            Messages.push_back({Poster, FString("In Wander State"), Key});
+        }
+        else
+        {
+            Messages.push_back({Poster, FFixedFormat("%f", {static_cast<float>(Key)}), Key});
+        }
+    }
+    std::string Expected;
+    for (const FPostedMessage& Posted : Messages)
+    {
+        for (FTraceWriter* Trace : {&ToFile, &ToStream})
+        {
+            Trace->SetFrame(4, 0.05f);
+            std::visit([&](const auto& Made)
+                       { Trace->FrameMessage(Posted.Poster, Posted.Key, FColor::Black, Made); },
+                       Posted.Text);
+        }
+        const FString Made = std::holds_alternative<FString>(Posted.Text)
+                                 ? std::get<FString>(Posted.Text)
+                                 : std::get<FFixedFormat>(Posted.Text).ToString();
+        Expected += MessageLineByKeys(4, 0.05f, Posted.Poster.Name,
+                                      {Posted.Key, 0.0f, FColor::Black, Made, 0.0f}, -1);
+        EXPECT_EQ(Stream.str(), Expected);
+    }
+    ASSERT_TRUE(ToFile.Commit(Error)) << Error;
+    EXPECT_EQ(ReadText(Path), Expected);
+}
+
 TEST(TraceWriter, RefusesAMessageWhoseSecondsOrFrameTimeAreNotFinite)
 {
     const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -446,9 +511,17 @@ TEST(TraceWriter, WritesMessagesOfMoreKindsThanItNumbersAndStartsAfreshInAFileOp
     ASSERT_TRUE(Trace.Open(First, Error)) << Error;
     Trace.SetFrame(1, 0.0f);
     Trace.Message("P1", {-1, 0.0f, FColor::Red, "dropped", 0.0f});
+    // The names of posters by number go with the dropped events too.
+    Trace.FrameMessage(FTracePoster{1, "P1"}, -1, FColor::Red, FString("dropped"));
+    Trace.FrameMessage(FTracePoster{1, "P1"}, -1, FColor::Black, FFixedFormat("%f", {1.0f}));
     Trace.Discard();
     ASSERT_TRUE(Trace.Open(Second, Error)) << Error;
     std::string Expected;
+    Trace.SetFrame(2, 1.0f / 60.0f);
+    Trace.FrameMessage(FTracePoster{1, "P1"}, -1, FColor::Red, FString("kept"));
+    Trace.FrameMessage(FTracePoster{1, "P1"}, -1, FColor::Black, FFixedFormat("%f", {1.0f}));
+    Expected += MessageLineByKeys(2, 1.0f / 60.0f, "P1", {-1, 0.0f, FColor::Red, "kept", 0.0f}, -1);
+    Expected += MessageLineByKeys(2, 1.0f / 60.0f, "P1", {-1, 0.0f, FColor::Black, "1.000000", 0.0f}, -1);
     for (int32 Key = 0; Key < 600; ++Key)
     {
         const FOnScreenMessage Message{Key % 300, 0.0f, FColor::Black, "key " + std::to_string(Key), 0.0f};
