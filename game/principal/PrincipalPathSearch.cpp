@@ -25,11 +25,11 @@
 // The copy's check goes along with the passes. A waypoint's place is checked, and its results written,
 // a few discoveries after it is discovered, and always before it is expanded; each of its links is
 // checked right before it is followed. So the search reads a waypoint only along links it has found
-// as the copy has them, as a search over the waypoints themselves would. On a mismatch the search stops and runs
-// again on a copy read anew, and that second search writes every waypoint the first one wrote, with the
-// same results: up to the first mismatch the two read the same places and links, and the first one
-// wrote only waypoints discovered before it, in passes the second one runs to their end. So nothing
-// stale is left in a waypoint, and nothing needs putting back.
+// as the copy has them, as a search over the waypoints themselves would. On a mismatch the search
+// stops and runs again on a copy read anew, and that second search writes every waypoint the first one
+// wrote, with the same results: up to the first mismatch the two read the same places and links, and
+// the first one wrote only waypoints discovered before it, in passes the second one runs to their end.
+// So nothing stale is left in a waypoint, and nothing needs putting back.
 
 #include "game/principal/PrincipalPathSearch.h"
 
@@ -250,7 +250,8 @@ FPathSearchGraph::EPasses FPathSearchGraph::RunPasses(int32 StartIndex, const FV
             const auto LinkBegin = static_cast<size_t>(NodeData[FromIndex].LinkBegin);
             const int32* const Links = LinkData + LinkBegin;
             const size_t LinkCount =
-                (FromIndex + 1 < NodeCount ? static_cast<size_t>(NodeData[FromIndex + 1].LinkBegin) : LinkTotal) -
+                (FromIndex + 1 < NodeCount ? static_cast<size_t>(NodeData[FromIndex + 1].LinkBegin)
+                                           : LinkTotal) -
                 LinkBegin;
             const TArray<APathWaypoint*>& Held = From->NearbyNodes;
             if (static_cast<size_t>(Held.Num()) != LinkCount)
