@@ -50,6 +50,14 @@ FJsonLine& FJsonLine::Key(std::string_view Name)
     return *this;
 }
 
+FJsonLine& FJsonLine::MembersUpToKey(std::string_view Members)
+{
+    Separate();
+    Buffer += Members;
+    bAfterKey = true;
+    return *this;
+}
+
 FJsonLine& FJsonLine::Number(float Value)
 {
     Separate();

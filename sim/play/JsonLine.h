@@ -21,6 +21,9 @@ public:
     void End();
 
     FJsonLine& Key(std::string_view Name);
+    /// Members as another line wrote them, after its opening brace: a run of keys and values that ends
+    /// with a key, whose value comes next.
+    FJsonLine& MembersUpToKey(std::string_view Members);
     FJsonLine& Number(float Value);
     FJsonLine& Integer(int64 Value);
     FJsonLine& String(std::string_view Value);

@@ -194,7 +194,7 @@ float FLiveGame::GetStep() const
 
 std::string FLiveGame::NameOf(const AActor& Actor) const
 {
-    return Session->GetObserver()->NameOf(&Actor);
+    return std::string(Session->GetObserver()->NameOf(&Actor));
 }
 
 AActor* FLiveGame::FindActor(const std::string& Name) const
@@ -292,8 +292,7 @@ std::string FLiveGame::DescribeActor(const std::string& Name) const
     Line.Begin();
     Line.Key("name").String(Name).Key("class").String(Actor->GetClass()->GetName().ToStd());
     Line.Key("properties").BeginObject();
-    const FObjectNamer Namer = [this](const UObject* Object)
-    { return Session->GetObserver()->NameOf(Object); };
+    const FObjectNamer Namer = Session->GetObserver()->GetNamer();
     for (const UClass* Class = Actor->GetClass(); Class; Class = Class->GetSuperClass())
     {
         for (const auto& Property : Class->GetProperties())

@@ -76,6 +76,9 @@ struct FPlayObserver::FWatch
     const void* Current;
     /// The value last reported, of the kinds compared by their property (none before the first).
     std::unique_ptr<FStoredValue> Stored;
+    /// The members of its property events up to the value (FTraceWriter::MakePropertyMembers), made
+    /// with the first.
+    std::string EventMembers;
 };
 
 namespace
@@ -181,19 +184,25 @@ FPlayObserver::FPlayObserver(FTraceWriter* InTrace, std::vector<FWatchSpec> InWa
     : Trace(InTrace), Messages(InMessages), WatchSpecs(std::move(InWatches)),
       SampleEveryFrames(InSampleEveryFrames < 1 ? 1 : InSampleEveryFrames), bDrawing(bInDrawing)
 {
-    Namer = [this](const UObject* Object) { return NameOf(Object); };
 }
 
 FPlayObserver::~FPlayObserver() = default;
 
-std::string FPlayObserver::NameOf(const UObject* Object) const
+std::string_view FPlayObserver::NameOf(const UObject* Object) const
 {
     const auto It = Names.find(Object);
     if (It != Names.end())
     {
         return It->second;
     }
-    return Object ? Object->GetName().ToStd() : std::string();
+    return Object ? Object->GetName().View() : std::string_view();
+}
+
+FObjectNamer FPlayObserver::GetNamer() const
+{
+    return {[](const void* Observer, const UObject* Object)
+            { return static_cast<const FPlayObserver*>(Observer)->NameOf(Object); },
+            this};
 }
 
 bool FPlayObserver::IsTraced(const AActor& Actor)
@@ -668,10 +677,16 @@ void FPlayObserver::CompareWatches()
     }
     // The events go out in the watches' order, as one loop over them all would write them.
     std::sort(ChangedWatches.begin(), ChangedWatches.end());
+    const FObjectNamer Namer = GetNamer();
     for (const uint32 Index : ChangedWatches)
     {
-        const FWatch& Watch = Watches[Index];
-        FJsonLine& Line = Trace->BeginProperty(*Watch.ActorName, Watch.Property->Name.View());
+        FWatch& Watch = Watches[Index];
+        if (Watch.EventMembers.empty())
+        {
+            Watch.EventMembers =
+                FTraceWriter::MakePropertyMembers(*Watch.ActorName, Watch.Property->Name.View());
+        }
+        FJsonLine& Line = Trace->BeginPropertyAs(Watch.EventMembers, *Watch.ActorName);
         WritePropertyValue(Line, *Watch.Property, Watch.Current, Namer);
         Trace->EndProperty();
     }
@@ -745,7 +760,7 @@ void FPlayObserver::CompareStuns(int64 Frame)
         if (bNow && !Stun.bLast)
         {
             Record.Marks.push_back({FPlayMark::EKind::Stun, Stun.Principal->GetActorLocation(),
-                                    NameOf(Stun.Principal), "stunned", Frame});
+                                    std::string(NameOf(Stun.Principal)), "stunned", Frame});
         }
         Stun.bLast = bNow;
     }

@@ -56,8 +56,11 @@ public:
     /// Ends every track where its actor stands now.
     void Finish(int64 Frames, float Step);
 
-    /// The actor's name in the trace; objects that are not actors answer their own name.
-    std::string NameOf(const UObject* Object) const;
+    /// The actor's name in the trace; objects that are not actors answer their own name. Kept for as
+    /// long as the object lives.
+    std::string_view NameOf(const UObject* Object) const;
+    /// Names objects as NameOf does, for WritePropertyValue.
+    FObjectNamer GetNamer() const;
 
     const FPlayRecord& GetRecord() const { return Record; }
 
@@ -198,5 +201,4 @@ private:
     std::map<const AActor*, size_t> TrackIndex;
     FPlayRecord Record;
     int64 CurrentFrame = 0;
-    FObjectNamer Namer;
 };

@@ -309,12 +309,27 @@ void FTraceWriter::Sample(std::string_view Actor, const FVector& Location, const
 
 FJsonLine& FTraceWriter::BeginProperty(std::string_view Actor, std::string_view Name)
 {
-    BeginEvent("property");
-    Line.Key("actor").String(Actor);
-    Line.Key("name").String(Name);
-    Line.Key("value");
+    return BeginPropertyAs(MakePropertyMembers(Actor, Name), Actor);
+}
+
+FJsonLine& FTraceWriter::BeginPropertyAs(const std::string& Members, std::string_view Actor)
+{
+    Line.BeginAs(FrameStart);
+    Line.MembersUpToKey(Members);
     PropertyActor.assign(Actor);
     return Line;
+}
+
+std::string FTraceWriter::MakePropertyMembers(std::string_view Actor, std::string_view Name)
+{
+    FJsonLine Members;
+    Members.Begin();
+    Members.Key("type").String("property");
+    Members.Key("actor").String(Actor);
+    Members.Key("name").String(Name);
+    Members.Key("value");
+    // Without the object's opening brace.
+    return Members.Text().substr(1);
 }
 
 void FTraceWriter::EndProperty()

@@ -67,7 +67,12 @@ public:
 
     /// A property event: write its value into the returned line, then call EndProperty.
     FJsonLine& BeginProperty(std::string_view Actor, std::string_view Name);
+    /// The same with its members from "type" to the value's key made before (MakePropertyMembers):
+    /// an actor's property is reported again and again.
+    FJsonLine& BeginPropertyAs(const std::string& Members, std::string_view Actor);
     void EndProperty();
+    /// The members BeginProperty writes after the frame's, from "type" to the value's key.
+    static std::string MakePropertyMembers(std::string_view Actor, std::string_view Name);
 
     /// Hands the events recorded so far to be written, without waiting for them: their lines are made
     /// and written while the caller goes on (Commit waits for them). Nothing to do on a stream.

@@ -5,8 +5,8 @@
 
 #include "engine/object/Class.h"
 
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FJsonLine;
@@ -25,8 +25,15 @@ std::vector<FWatchSpec> GetDefaultWatches();
 /// content class's object path. False with the reason when either is unknown.
 bool ParseWatch(const std::string& Text, FWatchSpec& Out, std::string& OutError);
 
-/// Names an object in the trace: an actor by its level name, anything else by its own name.
-using FObjectNamer = std::function<std::string(const UObject*)>;
+/// Names an object in the trace: an actor by its level name, anything else by its own name. The name
+/// is kept by whoever names (Context), for as long as the object lives.
+struct FObjectNamer
+{
+    std::string_view (*Name)(const void* Context, const UObject* Object);
+    const void* Context;
+
+    std::string_view operator()(const UObject* Object) const { return Name(Context, Object); }
+};
 
 /// Writes the value of Property stored at Value: numbers, booleans, names or null for references, [X,
 /// Y, Z] for vectors, [pitch, yaw, roll] for rotators, arrays as arrays.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <variant>
@@ -135,6 +136,64 @@ TEST(TraceWriter, WritesEachEventWithFrameTimeAndType)
               "{\"frame\":2,\"t\":0.016666668,\"type\":\"property\",\"actor\":\"P1\",\"name\":\"SeesPlayer\","
               "\"value\":true}\n");
 }
+TEST(TraceWriter, WritesAPropertyEventFromMembersMadeBeforeAsItWouldKeyByKey)
+{
+    struct FCase
+    {
+        const char* Actor;
+        const char* Name;
+        float Value;
+    };
+    // Names JSON must escape, empty ones, long ones, and a value that is not finite (the event is
+    // refused and says whose it was).
+    const FCase Cases[] = {
+        {"P1", "SeesPlayer", 1.5f},
+        {"P \"2\"\n", "Back\\slash", -0.0f},
+        {"", "", 3.0f},
+        {"BP_Principal_C_12", "PrincipalWalkSpeed", 250.0f},
+        {"P3", "MaxSpeed", std::numeric_limits<float>::infinity()},
+    };
+    std::string Expected;
+    for (const FCase& Case : Cases)
+    {
+        if (std::isfinite(Case.Value))
+        {
+            FJsonLine Line;
+            Line.Begin();
+            Line.Key("frame").Integer(3).Key("t").Number(0.05f).Key("type").String("property");
+            Line.Key("actor")
+                .String(Case.Actor)
+                .Key("name")
+                .String(Case.Name)
+                .Key("value")
+                .Number(Case.Value);
+            Line.End();
+            Expected += Line.Text();
+        }
+    }
+    for (const bool bMembersMadeBefore : {false, true})
+    {
+        std::ostringstream Written;
+        FTraceWriter Trace;
+        Trace.OpenStream(Written);
+        for (const FCase& Case : Cases)
+        {
+            Trace.SetFrame(3, 0.05f);
+            FJsonLine& Line = bMembersMadeBefore
+                                  ? Trace.BeginPropertyAs(
+                                        FTraceWriter::MakePropertyMembers(Case.Actor, Case.Name), Case.Actor)
+                                  : Trace.BeginProperty(Case.Actor, Case.Name);
+            Line.Number(Case.Value);
+            Trace.EndProperty();
+        }
+        EXPECT_EQ(Written.str(), Expected) << "members made before: " << bMembersMadeBefore;
+        EXPECT_EQ(Trace.GetRefusedEvent(), "property event of P3 at frame 3");
+    }
+    EXPECT_EQ(Expected.substr(0, Expected.find('\n') + 1),
+              "{\"frame\":3,\"t\":0.05,\"type\":\"property\",\"actor\":\"P1\",\"name\":\"SeesPlayer\","
+              "\"value\":1.5}\n");
+}
+
 /// A message event built key by key, as any other event is: what the writer's message lines must equal.
 std::string MessageLineByKeys(int64 Frame, float Time, std::string_view Actor,
                               const FOnScreenMessage& Message, int64 Slot)
