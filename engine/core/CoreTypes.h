@@ -18,5 +18,12 @@ using TCHAR = char;
 
 #define TEXT(x) x
 
+/// Keeps a function out of its callers: a rare path kept apart leaves the common path around it short.
+#if defined(__GNUC__)
+#define FORCENOINLINE __attribute__((noinline))
+#else
+#define FORCENOINLINE
+#endif
+
 /// Index returned by searches that found nothing.
 constexpr int32 INDEX_NONE = -1;

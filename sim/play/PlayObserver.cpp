@@ -282,23 +282,45 @@ void FPlayObserver::OnMessage(const FOnScreenMessage& Message, const AActor* Pos
 void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FString& Text)
 {
     const AActor* Poster = World ? World->GetCurrentActor() : nullptr;
-    if (!bRecordsFrameMessages)
+    if (const FTracePoster* Known = bRecordsFrameMessages ? KnownPoster(Poster) : nullptr)
     {
-        OnMessage({Key, 0.0f, DisplayColor, Text, World ? World->GetTimeSeconds() : 0.0f}, Poster);
+        Trace->FrameMessage(*Known, Key, DisplayColor, Text);
         return;
     }
-    Trace->FrameMessage(PosterOf(Poster), Key, DisplayColor, Text);
+    RecordFrameMessageOf(Poster, Key, DisplayColor, Text);
 }
 
 void FPlayObserver::RecordFrameMessage(int32 Key, FColor DisplayColor, const FFixedFormat& Text)
 {
     const AActor* Poster = World ? World->GetCurrentActor() : nullptr;
+    if (const FTracePoster* Known = bRecordsFrameMessages ? KnownPoster(Poster) : nullptr)
+    {
+        Trace->FrameMessage(*Known, Key, DisplayColor, Text);
+        return;
+    }
+    RecordFrameMessageOf(Poster, Key, DisplayColor, Text);
+}
+
+void FPlayObserver::RecordFrameMessageOf(const AActor* Poster, int32 Key, FColor DisplayColor,
+                                         const FString& Text)
+{
+    if (!bRecordsFrameMessages)
+    {
+        OnMessage({Key, 0.0f, DisplayColor, Text, World ? World->GetTimeSeconds() : 0.0f}, Poster);
+        return;
+    }
+    Trace->FrameMessage(FindPoster(Poster), Key, DisplayColor, Text);
+}
+
+void FPlayObserver::RecordFrameMessageOf(const AActor* Poster, int32 Key, FColor DisplayColor,
+                                         const FFixedFormat& Text)
+{
     if (!bRecordsFrameMessages)
     {
         OnMessage({Key, 0.0f, DisplayColor, Text.ToString(), World ? World->GetTimeSeconds() : 0.0f}, Poster);
         return;
     }
-    Trace->FrameMessage(PosterOf(Poster), Key, DisplayColor, Text);
+    Trace->FrameMessage(FindPoster(Poster), Key, DisplayColor, Text);
 }
 
 bool FPlayObserver::IsNewText(const AActor* Poster, const FString& Text)
@@ -334,19 +356,23 @@ void FPlayObserver::WriteMessage(const AActor* Poster, const FOnScreenMessage& M
 
 const FTracePoster& FPlayObserver::PosterOf(const AActor* Poster)
 {
-    if (bLastPosterKnown && Poster == LastPoster)
+    const FTracePoster* Known = KnownPoster(Poster);
+    return Known ? *Known : FindPoster(Poster);
+}
+
+const FTracePoster* FPlayObserver::KnownPoster(const AActor* Poster)
+{
+    if (LastPoster && LastPoster->Poster == Poster)
     {
-        return LastPosterTrace;
+        return &LastPoster->Trace;
     }
     // The one expected next: the actors post in the order they tick.
     if (PosterCursor < PosterOrder.size() && PosterOrder[PosterCursor].Poster == Poster)
     {
-        LastPoster = Poster;
-        LastPosterTrace = PosterOrder[PosterCursor++].Trace;
-        bLastPosterKnown = true;
-        return LastPosterTrace;
+        LastPoster = &PosterOrder[PosterCursor++];
+        return &LastPoster->Trace;
     }
-    return FindPoster(Poster);
+    return nullptr;
 }
 
 const FTracePoster& FPlayObserver::FindPoster(const AActor* Poster)
@@ -355,25 +381,22 @@ const FTracePoster& FPlayObserver::FindPoster(const AActor* Poster)
     if (PosterCursor + 1 < PosterOrder.size() && PosterOrder[PosterCursor + 1].Poster == Poster)
     {
         PosterCursor += 2;
-        LastPoster = Poster;
-        LastPosterTrace = PosterOrder[PosterCursor - 1].Trace;
-        bLastPosterKnown = true;
-        return LastPosterTrace;
+        LastPoster = &PosterOrder[PosterCursor - 1];
+        return LastPoster->Trace;
     }
     const auto It = Names.find(Poster);
-    LastPoster = Poster;
-    LastPosterTrace = It != Names.end() ? FTracePoster{PosterNumbers.at(Poster), It->second} : FTracePoster{};
-    bLastPosterKnown = true;
+    const FPoster Found{Poster, It != Names.end() ? FTracePoster{PosterNumbers.at(Poster), It->second}
+                                                  : FTracePoster{}};
     if (PosterCursor < PosterOrder.size())
     {
-        PosterOrder[PosterCursor] = {Poster, LastPosterTrace};
+        PosterOrder[PosterCursor] = Found;
     }
     else
     {
-        PosterOrder.push_back({Poster, LastPosterTrace});
+        PosterOrder.push_back(Found);
     }
-    ++PosterCursor;
-    return LastPosterTrace;
+    LastPoster = &PosterOrder[PosterCursor++];
+    return LastPoster->Trace;
 }
 
 void FPlayObserver::WritePostedCounts(int64 Frame)
@@ -408,7 +431,7 @@ void FPlayObserver::Register(AActor& Actor, const std::string& Name)
 {
     Names[&Actor] = Name;
     PosterNumbers[&Actor] = ++PostersNumbered;
-    bLastPosterKnown = false;
+    LastPoster = nullptr;
     PosterOrder.clear();
     PosterCursor = 0;
     UsedNames.insert(Name);

@@ -137,8 +137,16 @@ private:
     void WriteMessage(const AActor* Poster, const FOnScreenMessage& Message);
     /// The number and name Poster's messages go under; number 0 and "" when it has none.
     const FTracePoster& PosterOf(const AActor* Poster);
+    /// The same when Poster is the last poster or the one expected next; nullptr, changing nothing,
+    /// otherwise.
+    const FTracePoster* KnownPoster(const AActor* Poster);
     /// PosterOf's own search, past the poster expected next.
     const FTracePoster& FindPoster(const AActor* Poster);
+    /// RecordFrameMessage of a poster not known (KnownPoster), or not to the trace.
+    FORCENOINLINE void RecordFrameMessageOf(const AActor* Poster, int32 Key, FColor DisplayColor,
+                                            const FString& Text);
+    FORCENOINLINE void RecordFrameMessageOf(const AActor* Poster, int32 Key, FColor DisplayColor,
+                                            const FFixedFormat& Text);
     std::string MakeName(const AActor& Actor);
     void CompareWatches();
     /// Drops the watches of Actor, keeping the others' order and last values.
@@ -169,10 +177,6 @@ private:
     /// that comes to live where another lived takes a number of its own.
     std::unordered_map<const AActor*, uint32> PosterNumbers;
     uint32 PostersNumbered = 0;
-    /// The poster of the last message and its number and name (an actor posts a few messages in a row).
-    const AActor* LastPoster = nullptr;
-    FTracePoster LastPosterTrace;
-    bool bLastPosterKnown = false;
     /// The posters of a frame in the order they posted, with their numbers and names: the actors tick
     /// in the same order frame after frame, so the next poster is most often the one after the cursor.
     /// Cleared whenever a name is given.
@@ -182,6 +186,9 @@ private:
         FTracePoster Trace;
     };
     std::vector<FPoster> PosterOrder;
+    /// The poster of the last message, in PosterOrder (an actor posts a few messages in a row); nullptr
+    /// when not known.
+    const FPoster* LastPoster = nullptr;
     size_t PosterCursor = 0;
     std::unordered_set<std::string> UsedNames;
     std::map<std::string, int32> NameCounters;

@@ -198,6 +198,27 @@ bool SameText(std::string_view A, std::string_view B)
     return ((HeadWord(A) ^ HeadWord(B)) | (TailWord(A) ^ TailWord(B))) == 0;
 }
 
+void WritePostedText(char* Record, const FTracePoster& Poster, size_t Style, size_t Text)
+{
+    Record[0] = static_cast<char>(ERecord::PostedText);
+    char* const Header = Record + 1;
+    PutField(Header, offsetof(FPostedTextRecord, Poster), Poster.Number);
+    PutField(Header, offsetof(FPostedTextRecord, Style), static_cast<uint8>(Style));
+    PutField(Header, offsetof(FPostedTextRecord, Text), static_cast<uint8>(Text));
+}
+
+/// The text is made where the line is.
+void WritePostedFixed(char* Record, const FTracePoster& Poster, size_t Style, const FFixedFormat& Text)
+{
+    Record[0] = static_cast<char>(ERecord::PostedFixed);
+    char* const Header = Record + 1;
+    PutField(Header, offsetof(FPostedFixedRecord, Format), Text.Format);
+    PutField(Header, offsetof(FPostedFixedRecord, Numbers), Text.Numbers);
+    PutField(Header, offsetof(FPostedFixedRecord, Poster), Poster.Number);
+    PutField(Header, offsetof(FPostedFixedRecord, Count), static_cast<uint8>(Text.Count));
+    PutField(Header, offsetof(FPostedFixedRecord, Style), static_cast<uint8>(Style));
+}
+
 uint32 PackColor(const FColor& C)
 {
     return (uint32(C.R) << 24) | (uint32(C.G) << 16) | (uint32(C.B) << 8) | uint32(C.A);
@@ -256,10 +277,21 @@ size_t FTraceRecorder::FindStyle(FTraceRecords& Records, int32 Key, float Second
     return Found;
 }
 
+/// A frame message's key and colour as one word.
+uint64 KeyAndColorOf(int32 Key, FColor Color)
+{
+    return uint64(uint32(Key)) | uint64(BitCast<uint32>(Color)) << 32;
+}
+
+bool FTraceRecorder::IsFrameStyle(const FFrameStyle& Last, int32 Key, FColor Color)
+{
+    return KeyAndColorOf(Key, Color) == Last.KeyAndColor && Last.Number != NoStyle;
+}
+
 size_t FTraceRecorder::FindFrameStyle(FTraceRecords& Records, int32 Key, FColor Color, FFrameStyle& Last)
 {
-    const uint64 KeyAndColor = uint64(uint32(Key)) | uint64(BitCast<uint32>(Color)) << 32;
-    if (KeyAndColor == Last.KeyAndColor && Last.Number != NoStyle)
+    const uint64 KeyAndColor = KeyAndColorOf(Key, Color);
+    if (IsFrameStyle(Last, Key, Color))
     {
         return Last.Number;
     }
@@ -392,11 +424,25 @@ void FTraceRecorder::FrameMessage(FTraceRecords& Records, const FTracePoster& Po
         return;
     }
     GivePoster(Records, Poster);
-    char* const Header = Records.Append(1 + sizeof(FPostedTextRecord)) + 1;
-    Header[-1] = static_cast<char>(ERecord::PostedText);
-    PutField(Header, offsetof(FPostedTextRecord, Poster), Poster.Number);
-    PutField(Header, offsetof(FPostedTextRecord, Style), static_cast<uint8>(Style));
-    PutField(Header, offsetof(FPostedTextRecord, Text), static_cast<uint8>(Number));
+    WritePostedText(Records.Append(1 + sizeof(FPostedTextRecord)), Poster, Style, Number);
+}
+
+bool FTraceRecorder::FrameMessageAsBefore(FTraceRecords& Records, const FTracePoster& Poster, int32 Key,
+                                          FColor Color, std::string_view Text)
+{
+    if (!IsFrameStyle(LastFrameTextStyle, Key, Color) || !IsGiven(Poster) ||
+        Text.size() != LastTextWords.Size ||
+        ((HeadWord(Text) ^ LastTextWords.Head) | (TailWord(Text) ^ LastTextWords.Tail)) != 0)
+    {
+        return false;
+    }
+    char* const Record = Records.AppendInRoom(1 + sizeof(FPostedTextRecord));
+    if (!Record)
+    {
+        return false;
+    }
+    WritePostedText(Record, Poster, LastFrameTextStyle.Number, LastText);
+    return true;
 }
 
 void FTraceRecorder::FrameMessage(FTraceRecords& Records, const FTracePoster& Poster, int32 Key, FColor Color,
@@ -411,14 +457,23 @@ void FTraceRecorder::FrameMessage(FTraceRecords& Records, const FTracePoster& Po
         return;
     }
     GivePoster(Records, Poster);
-    // The text is made where the line is.
-    char* const Header = Records.Append(1 + sizeof(FPostedFixedRecord)) + 1;
-    Header[-1] = static_cast<char>(ERecord::PostedFixed);
-    PutField(Header, offsetof(FPostedFixedRecord, Format), Text.Format);
-    PutField(Header, offsetof(FPostedFixedRecord, Numbers), Text.Numbers);
-    PutField(Header, offsetof(FPostedFixedRecord, Poster), Poster.Number);
-    PutField(Header, offsetof(FPostedFixedRecord, Count), static_cast<uint8>(Text.Count));
-    PutField(Header, offsetof(FPostedFixedRecord, Style), static_cast<uint8>(Style));
+    WritePostedFixed(Records.Append(1 + sizeof(FPostedFixedRecord)), Poster, Style, Text);
+}
+
+bool FTraceRecorder::FrameMessageAsBefore(FTraceRecords& Records, const FTracePoster& Poster, int32 Key,
+                                          FColor Color, const FFixedFormat& Text)
+{
+    if (!IsFrameStyle(LastFixedStyle, Key, Color) || !IsGiven(Poster))
+    {
+        return false;
+    }
+    char* const Record = Records.AppendInRoom(1 + sizeof(FPostedFixedRecord));
+    if (!Record)
+    {
+        return false;
+    }
+    WritePostedFixed(Record, Poster, LastFixedStyle.Number, Text);
+    return true;
 }
 
 void FTraceRecorder::TextMessage(FTraceRecords& Records, std::string_view Actor, int32 Key, float Seconds,

@@ -42,6 +42,17 @@ public:
         return At;
     }
     void Append(std::string_view Bytes) { std::memcpy(Append(Bytes.size()), Bytes.data(), Bytes.size()); }
+    /// Room for Size more bytes where it was made before; nullptr, taking none, where it was not.
+    char* AppendInRoom(size_t Size)
+    {
+        if (Size > Data.size() - Filled)
+        {
+            return nullptr;
+        }
+        char* const At = Data.data() + Filled;
+        Filled += Size;
+        return At;
+    }
 
     size_t Size() const { return Filled; }
     std::string_view View() const { return {Data.data(), Filled}; }
@@ -97,6 +108,13 @@ public:
                       std::string_view Text);
     void FrameMessage(FTraceRecords& Records, const FTracePoster& Poster, int32 Key, FColor Color,
                       const FFixedFormat& Text);
+    /// FrameMessage of a poster by number in the steps that need no search and no new record: the
+    /// poster's number given, the style the last of the message's kind, a text the last text, the room
+    /// made. False, recording nothing, where any of that is not so.
+    bool FrameMessageAsBefore(FTraceRecords& Records, const FTracePoster& Poster, int32 Key, FColor Color,
+                              std::string_view Text);
+    bool FrameMessageAsBefore(FTraceRecords& Records, const FTracePoster& Poster, int32 Key, FColor Color,
+                              const FFixedFormat& Text);
     /// A sample event (see FTraceWriter::Sample) whose numbers are all finite.
     void Sample(FTraceRecords& Records, std::string_view Actor, const FVector& Location,
                 const FVector& Velocity, float Yaw);
@@ -128,10 +146,16 @@ private:
     /// FindStyle of a frame message, the one found last tried first in one comparison; NoStyle when
     /// there is no room for another.
     size_t FindFrameStyle(FTraceRecords& Records, int32 Key, FColor Color, FFrameStyle& Last);
+    /// Whether Last is the style of Key and Color.
+    static bool IsFrameStyle(const FFrameStyle& Last, int32 Key, FColor Color);
+    bool IsGiven(const FTracePoster& Poster) const
+    {
+        return Poster.Number < GivenPosters.size() && GivenPosters[Poster.Number];
+    }
     /// Gives the poster's number its name with its first message.
     void GivePoster(FTraceRecords& Records, const FTracePoster& Poster)
     {
-        if (Poster.Number >= GivenPosters.size() || !GivenPosters[Poster.Number])
+        if (!IsGiven(Poster))
         {
             GiveName(Records, Poster);
         }

@@ -224,6 +224,17 @@ void FTraceWriter::FrameMessage(std::string_view Actor, int32 Key, FColor Color,
 
 void FTraceWriter::FrameMessage(const FTracePoster& Poster, int32 Key, FColor Color, const FString& Text)
 {
+    if (bFrameTimeFinite && Recorder.FrameMessageAsBefore(Records, Poster, Key, Color, Text.View()))
+    {
+        Recorded();
+        return;
+    }
+    FrameMessageInFull(Poster, Key, Color, Text);
+}
+
+void FTraceWriter::FrameMessageInFull(const FTracePoster& Poster, int32 Key, FColor Color,
+                                      const FString& Text)
+{
     if (!bFrameTimeFinite)
     {
         Message(Poster.Name, {Key, 0.0f, Color, Text, 0.0f});
@@ -234,6 +245,17 @@ void FTraceWriter::FrameMessage(const FTracePoster& Poster, int32 Key, FColor Co
 }
 
 void FTraceWriter::FrameMessage(const FTracePoster& Poster, int32 Key, FColor Color, const FFixedFormat& Text)
+{
+    if (bFrameTimeFinite && Recorder.FrameMessageAsBefore(Records, Poster, Key, Color, Text))
+    {
+        Recorded();
+        return;
+    }
+    FrameMessageInFull(Poster, Key, Color, Text);
+}
+
+void FTraceWriter::FrameMessageInFull(const FTracePoster& Poster, int32 Key, FColor Color,
+                                      const FFixedFormat& Text)
 {
     if (!bFrameTimeFinite)
     {

@@ -99,7 +99,12 @@ private:
     void EndEvent(std::string_view Type, std::string_view Actor);
     /// After each event: a stream has its line at once, the file's worker a batch of records now and then.
     void Recorded();
-    void HandOverRecords();
+    FORCENOINLINE void HandOverRecords();
+    /// FrameMessage of a poster by number past the steps of one as before (FTraceRecorder).
+    FORCENOINLINE void FrameMessageInFull(const FTracePoster& Poster, int32 Key, FColor Color,
+                                          const FString& Text);
+    FORCENOINLINE void FrameMessageInFull(const FTracePoster& Poster, int32 Key, FColor Color,
+                                          const FFixedFormat& Text);
     /// Every event recorded is written to the file (not yet committed); the file is the caller's again.
     void DrainToFile();
 

@@ -428,8 +428,9 @@ TEST_F(TraceToFileAndStream, WritesAPostersFrameMessagesUnderTheNameItsNumberSta
 {
     // Posters by number, each name given once: numbers in any order and far apart, number 0 (no name:
     // null), a name too long for a short record and one the line escapes, names that differ in their
-    // last character, a text too long for a number, and more styles than the writer numbers, after
-    // which the messages go with their texts.
+    // last character, a text too long for a number, texts of one length apart in one character and
+    // styles apart in their colour alone right after each other, and more styles than the writer
+    // numbers, after which the messages go with their texts.
     const std::string LongName(300, 'n');
     const std::string LongText(70000, 't');
     struct FPostedMessage
@@ -437,6 +438,7 @@ TEST_F(TraceToFileAndStream, WritesAPostersFrameMessagesUnderTheNameItsNumberSta
         FTracePoster Poster;
         std::variant<FFixedFormat, FString> Text;
         int32 Key;
+        FColor Color = FColor::Black;
     };
     std::vector<FPostedMessage> Messages = {
         {{1, "P1"}, FString("In Wander State"), -1},
@@ -454,6 +456,17 @@ TEST_F(TraceToFileAndStream, WritesAPostersFrameMessagesUnderTheNameItsNumberSta
         {{100000, "far"}, FFixedFormat("%f, %f, %f", {0.0f, 1.0f, -0.0f}), -1},
         {{0, ""}, FString("nobody's"), -1},
         {{2, "P2"}, FFixedFormat("%f, %f, %f", {0.0f, 1.0f, -0.0f}), -1},
+        {{1, "P1"}, FString("In Wander State"), -1},
+        {{1, "P1"}, FString("In Wander Stxte"), -1},
+        {{1, "P1"}, FString("xn Wander State"), -1},
+        {{1, "P1"}, FString("In Wandxr State"), -1},
+        {{1, "P1"}, FString("12345678"), -1},
+        {{1, "P1"}, FString("12345679"), -1},
+        {{1, "P1"}, FString("12345679"), -1, FColor::Red},
+        {{1, "P1"}, FString("12345679"), -1, FColor(0, 0, 0, 254)},
+        {{1, "P1"}, FFixedFormat("%f", {2.0f}), -1, FColor::Red},
+        {{1, "P1"}, FFixedFormat("%f", {2.0f}), -1},
+        {{1, "P1"}, FFixedFormat("%f", {2.0f}), 5},
     };
     const std::string_view Names[] = {"P7", "P8", "P9"};
     for (int32 Key = 0; Key < 300; ++Key)
@@ -475,14 +488,14 @@ TEST_F(TraceToFileAndStream, WritesAPostersFrameMessagesUnderTheNameItsNumberSta
         {
             Trace->SetFrame(4, 0.05f);
             std::visit([&](const auto& Made)
-                       { Trace->FrameMessage(Posted.Poster, Posted.Key, FColor::Black, Made); },
+                       { Trace->FrameMessage(Posted.Poster, Posted.Key, Posted.Color, Made); },
                        Posted.Text);
         }
         const FString Made = std::holds_alternative<FString>(Posted.Text)
                                  ? std::get<FString>(Posted.Text)
                                  : std::get<FFixedFormat>(Posted.Text).ToString();
-        Expected += MessageLineByKeys(4, 0.05f, Posted.Poster.Name,
-                                      {Posted.Key, 0.0f, FColor::Black, Made, 0.0f}, -1);
+        Expected +=
+            MessageLineByKeys(4, 0.05f, Posted.Poster.Name, {Posted.Key, 0.0f, Posted.Color, Made, 0.0f}, -1);
         EXPECT_EQ(Stream.str(), Expected);
     }
     ASSERT_TRUE(ToFile.Commit(Error)) << Error;
